@@ -1,0 +1,94 @@
+#pragma once
+
+// Interface agreed with the screens (app/preview, app/ui, host). Additions are fine; changes to
+// what is declared here must be made together with every caller.
+
+#include "app/core/app_descriptor.h"
+#include "app/model/proposal.h"
+#include "app/pdf/fonts.h"
+#include "app/storage/history_entry.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ventrale {
+
+class DocumentStore;
+
+// The application's single state holder. Everything here lives on the UI thread; disk writes and
+// PDF builds run elsewhere on copies and come back to it.
+class WorkspaceController : public QObject {
+    Q_OBJECT
+public:
+    // The product store of the descriptor's productId in the user's application-data folder.
+    explicit WorkspaceController(const AppDescriptor& descriptor, QObject* parent = nullptr);
+    // For tests: a store of one's own.
+    WorkspaceController(const AppDescriptor& descriptor, std::shared_ptr<DocumentStore> store,
+                        QObject* parent = nullptr);
+    ~WorkspaceController() override;
+
+    const AppDescriptor& descriptor() const;
+
+    // State. Editors write the proposal's fields in place, then call markChanged.
+    Proposal& proposal();
+    const Proposal& proposal() const;
+    const std::vector<HistoryEntry>& history() const;
+    const std::optional<QString>& currentId() const;
+    const QString& status() const;
+    const std::optional<QString>& errorMessage() const;
+    bool exporting() const;
+    int revision() const;
+    // A new build is a new object: the preview compares the pointer, not the bytes.
+    std::shared_ptr<const QByteArray> previewBytes() const;
+
+    // Listeners are called in the order they were added; adding or removing one during a
+    // notification is safe.
+    using ListenerId = quint64;
+    ListenerId addListener(std::function<void()> listener);
+    void removeListener(ListenerId id);
+
+    void markChanged();
+    void markStructureChanged();
+
+    // Commands on the whole proposal.
+    void replaceProposal(Proposal proposal, std::optional<QString> id = std::nullopt);
+    void newProposal();
+    void loadSample();
+    void openSaved(const HistoryEntry& entry);
+    void duplicateSaved(const HistoryEntry& entry);
+    QFuture<void> deleteSaved(const HistoryEntry& entry);
+    QFuture<bool> saveToHistory(bool quiet = false);
+    QFuture<void> saveDraft();
+
+    // Commands on the lists and the style.
+    void addDeliverable();
+    void removeDeliverable(int index);
+    void addPricingLine();
+    void removePricingLine(int index);
+    void setAccentFromSwatch(const QString& colour);
+    void setLogo(const QString& base64);
+    void removeLogo();
+
+    // Preview and export.
+    QFuture<void> refreshPreview();
+    bool validateForExport();
+    // The bytes, or nothing when validation failed; a failed build finishes the future with the
+    // exception.
+    QFuture<std::optional<QByteArray>> prepareExport();
+
+    // The loading at start-up; ends with a revision change, a notification and one preview.
+    QFuture<void> loadSavedState();
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
+
+} // namespace ventrale

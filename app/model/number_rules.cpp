@@ -1,0 +1,1 @@
+#include "app/model/number_rules.h"

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/model/date_rules.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+namespace ventrale {
+
+// Keys keep the order in which they are written.
+using Json = nlohmann::ordered_json;
+
+inline constexpr int maxDeliverables = 30;
+inline constexpr int maxPricingLines = 40;
+inline constexpr double maxQty = 999999;
+inline constexpr double maxRate = 1e9;
+inline constexpr double maxPercent = 100;
+
+struct Deliverable {
+    QString title;
+    QString detail;
+};
+
+struct PricingLine {
+    QString description;
+    double qty = 1;
+    double rate = 0;
+};
+
+// The one document the whole system edits, saves, lists and prints. Editors write its fields in
+// place; every value is brought back into range whenever it passes through its JSON form.
+struct Proposal {
+    QString proposalNumber = QStringLiteral("PROP-0001");
+    QString issueDate = todayText();
+    QString validUntil = plusFourteenDays(issueDate);
+    QString reference;
+    QString proposalTitle;
+    QString currency = QStringLiteral("USD");
+    QString businessName;
+    QString businessEmail;
+    QString businessPhone;
+    QString businessWebsite;
+    QString businessAddress;
+    QString clientName;
+    QString clientCompany;
+    QString clientEmail;
+    QString clientAddress;
+    QString executiveSummary;
+    QString objectives;
+    QString scope;
+    QString timeline;
+    QString terms;
+    QString notes;
+    QString accentColor = QStringLiteral("#036efc");
+    QString templateName = QStringLiteral("classic"); // the JSON key is "template"
+    double discountRate = 0;
+    double taxRate = 0;
+    QString logo; // base64 of the image bytes, "" for none
+    std::vector<Deliverable> deliverables{Deliverable{}};
+    std::vector<PricingLine> pricing{PricingLine{}};
+};
+
+// The eight currency codes a proposal may carry, in the order the form offers them.
+const std::vector<QString>& supportedCurrencies();
+
+// The JSON object with the 28 keys in their fixed order.
+Json toJson(const Proposal& proposal);
+
+// Compact UTF-8 JSON text of toJson: doubles always written with a fraction or an exponent.
+QByteArray toJsonText(const Proposal& proposal);
+
+// Reads any JSON object into a valid proposal; never fails on the contents. A value that is not
+// an object reads like an empty object.
+Proposal fromJson(const Json& object);
+
+// fromJson of the decoded toJson text: every copy is normalised by the reading rule.
+Proposal deepCopy(const Proposal& proposal);
+
+// accentColor when it is "#" and six hex digits (either case), else "#036efc".
+QString effectiveAccent(const Proposal& proposal);
+
+bool hasContent(const PricingLine& line);
+bool hasPricing(const Proposal& proposal);
+
+} // namespace ventrale
