@@ -1,0 +1,65 @@
+#pragma once
+
+// Interface agreed with the screens (app/preview, app/ui, host). Additions are fine; changes to
+// what is declared here must be made together with every caller.
+
+#include <QColor>
+#include <QObject>
+
+namespace ventrale {
+
+// The colours of one theme: the Material 3 roles generated from the seed #099FD5 (tonal spot),
+// with the explicit members on top, the page background and the status colours.
+struct ColourScheme {
+    bool dark = false;
+    QColor primary, onPrimary, primaryContainer, onPrimaryContainer;
+    QColor secondary, onSecondary, secondaryContainer, onSecondaryContainer;
+    QColor tertiary, onTertiary, tertiaryContainer, onTertiaryContainer;
+    QColor error, onError, errorContainer, onErrorContainer;
+    QColor surface, onSurface, onSurfaceVariant;
+    QColor surfaceContainerLowest, surfaceContainerLow, surfaceContainer, surfaceContainerHigh,
+        surfaceContainerHighest;
+    QColor outline, outlineVariant;
+    QColor inverseSurface, inverseOnSurface, inversePrimary;
+    QColor scrim, shadow;
+    QColor pageBackground;
+    QColor brandTile;
+};
+
+// StatusColours: success, danger, warning, info.
+struct StatusColours {
+    QColor success, danger, warning, info;
+};
+
+ColourScheme buildLightTheme();
+ColourScheme buildDarkTheme();
+StatusColours lightStatusColours();
+StatusColours darkStatusColours();
+
+// Member-by-member linear blend, t in [0, 1]; used by the 200 ms theme transition.
+ColourScheme blend(const ColourScheme& from, const ColourScheme& to, double t);
+StatusColours blend(const StatusColours& from, const StatusColours& to, double t);
+
+// Follows the system's light or dark setting (VENTRALE_THEME=light|dark forces one) and
+// animates every change over 200 ms. Widgets read scheme() when they paint and repaint on
+// schemeChanged(); the application palette and style sheet are kept in step by the manager.
+class ThemeManager : public QObject {
+    Q_OBJECT
+public:
+    static ThemeManager& instance();
+
+    const ColourScheme& scheme() const;
+    const StatusColours& statusColours() const;
+    bool dark() const; // the target of the current transition
+
+Q_SIGNALS:
+    void schemeChanged();
+
+protected:
+    explicit ThemeManager(QObject* parent = nullptr);
+};
+
+// statusColoursOf: the status colours of the theme in force (light ones when there is none).
+const StatusColours& statusColoursOf(const QObject* context = nullptr);
+
+} // namespace ventrale

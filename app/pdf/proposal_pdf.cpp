@@ -1,0 +1,1 @@
+#include "app/pdf/proposal_pdf.h"
