@@ -1,0 +1,37 @@
+#pragma once
+
+// Interface agreed with the screens. Additions are fine; changes to what is declared here must
+// be made together with every caller.
+
+#include <QKeySequence>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace ventrale {
+
+// One command offered in the header bar.
+struct HeaderAction {
+    QString label;                   // already translated; text button label or icon tooltip
+    std::function<void()> onPressed; // what the command does
+    QString icon;                    // icon name under ":/icons/" without ".svg"; empty: text button
+    QString menuLabel;               // the narrow layout's "More" entry, shown verbatim
+    QKeySequence shortcut;           // optional; named in the tooltip
+};
+
+// The workspace's flat 64 px top bar: brand tile, product name over "by korvani", the actions as
+// buttons when wide or behind "More" when narrow.
+class HeaderBar : public QWidget {
+    Q_OBJECT
+public:
+    HeaderBar(const QString& productName, const QString& productIcon, const QString& productId,
+              QWidget* parent = nullptr);
+
+    void setActions(std::vector<HeaderAction> actions);
+    void setWide(bool wide);
+    bool isWide() const;
+};
+
+} // namespace ventrale

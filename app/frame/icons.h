@@ -1,0 +1,16 @@
+#pragma once
+
+// Interface agreed with the screens. Additions are fine; changes to what is declared here must
+// be made together with every caller.
+
+#include <QColor>
+#include <QIcon>
+#include <QString>
+
+namespace ventrale {
+
+// A Material Symbols icon from ":/icons/<name>.svg", tinted with colour, sharp at every device
+// pixel ratio.
+QIcon themedIcon(const QString& name, const QColor& colour);
+
+} // namespace ventrale

@@ -1,0 +1,19 @@
+#pragma once
+
+// Interface agreed with the screens. Additions are fine; changes to what is declared here must
+// be made together with every caller.
+
+class QApplication;
+class QWidget;
+
+namespace ventrale {
+
+// Loads the Public Sans faces for the interface, installs the style that draws the shared
+// components from the theme, and keeps palette and style sheet in step with ThemeManager.
+void installApplicationStyle(QApplication& app);
+
+// Buttons take their look from the dynamic property "variant": "filled" (primary, 48 px tall,
+// radius 10, label weight 600), "outlined" (48 px, radius 10), "text" (40 px) or "icon" (40 x 40).
+void setButtonVariant(QWidget* button, const char* variant);
+
+} // namespace ventrale
