@@ -1,0 +1,105 @@
+#include "app/ui/message_bar.h"
+
+#include "app/frame/theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace ventrale {
+
+namespace {
+
+constexpr int barHeight = 48;
+constexpr int bottomMargin = 24;
+constexpr int sideMargin = 24;
+constexpr int narrowestBar = 288;
+constexpr int widestBar = 640;
+constexpr qreal cornerRadius = 8;
+
+} // namespace
+
+MessageBar::MessageBar(QWidget* parent)
+    : QWidget(parent)
+    , m_text(new QLabel(this))
+    , m_timer(new QTimer(this)) {
+    setObjectName(QStringLiteral("messageBar"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 0, 16, 0);
+    m_text->setWordWrap(false);
+    m_text->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    layout->addWidget(m_text);
+
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(defaultDuration);
+    connect(m_timer, &QTimer::timeout, this, &QWidget::hide);
+
+    applyColours();
+    connect(&ThemeManager::instance(), &ThemeManager::schemeChanged, this, [this] {
+        applyColours();
+        update();
+    });
+    parent->installEventFilter(this);
+    hide();
+}
+
+void MessageBar::showMessage(const QString& text) {
+    m_text->setText(text);
+    placeAtBottom();
+    show();
+    raise();
+    m_timer->start();
+}
+
+QString MessageBar::message() const {
+    return isVisible() ? m_text->text() : QString();
+}
+
+void MessageBar::setDuration(std::chrono::milliseconds duration) {
+    m_timer->setInterval(duration);
+}
+
+bool MessageBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::Resize && isVisible())
+        placeAtBottom();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MessageBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ThemeManager::instance().scheme().inverseSurface);
+    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+}
+
+void MessageBar::applyColours() {
+    QPalette palette = m_text->palette();
+    palette.setColor(QPalette::WindowText, ThemeManager::instance().scheme().inverseOnSurface);
+    m_text->setPalette(palette);
+}
+
+void MessageBar::placeAtBottom() {
+    const QWidget* host = parentWidget();
+    const int textWidth = m_text->sizeHint().width() + 32;
+    const int available = std::max(0, host->width() - 2 * sideMargin);
+    const int width = std::min({std::max(narrowestBar, textWidth), widestBar, available});
+    setGeometry((host->width() - width) / 2, host->height() - bottomMargin - barHeight, width, barHeight);
+}
+
+void showTransientMessage(const QWidget* anchor, const QString& text) {
+    if (!anchor)
+        return;
+    if (auto* bar = anchor->window()->findChild<MessageBar*>(QString(), Qt::FindChildrenRecursively))
+        bar->showMessage(text);
+}
+
+} // namespace ventrale
