@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+
+#include <optional>
+#include <variant>
+#include <vector>
+
+// The block tree a caller describes; the engine measures it, breaks it into pages and paints it.
+// Every length is in PDF points. Example:
+//
+//     using namespace ventrale::layout;
+//     TextStyle body{.face = fonts.regular, .size = 8.5, .color = QColor(0x5F, 0x6D, 0x80), .lineHeight
+//     = 1.72}; Block header{BoxBlock{.padding = {.top = 20, .bottom = 9},
+//                           .border = {.top = QColor(0xED, 0xF1, 0xF5)},
+//                           .content = {Block{RowBlock{.cross = CrossAlign::Centre,
+//                                                      .children = {badge, Block::flex(title)}}}}}};
+//     Block text{ParagraphBlock{.runs = {{QStringLiteral("Hello\nworld"), body}}}};
+namespace ventrale::layout {
+
+struct Block;
+using Blocks = std::vector<Block>;
+
+struct Edges {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+
+    static Edges all(double v) { return {v, v, v, v}; }
+};
+
+// Each side that has a colour gets a solid 1 pt border, drawn inside the box's outline.
+struct Borders {
+    std::optional<QColor> left{};
+    std::optional<QColor> top{};
+    std::optional<QColor> right{};
+    std::optional<QColor> bottom{};
+
+    static Borders all(const QColor& c) { return {c, c, c, c}; }
+};
+
+// How children sit across a row (vertically) or a column (horizontally).
+enum class CrossAlign { Start, Centre, Stretch };
+
+enum class TextAlign { Left, Centre, Right };
+
+// One of the caller's TrueType faces, given as the font file's bytes. Faces are recognised by
+// their bytes' storage, so hand the same QByteArray (or copies of it) to every build: that is what
+// lets shaped words and font subsets be reused across builds.
+struct TextStyle {
+    QByteArray face{};
+    double size = 10;
+    QColor color = Qt::black;
+    double letterSpacing = 0; // added after every glyph
+    double lineHeight = 1.4;  // a multiple of the size; (lineHeight - 1) * size goes between lines
+};
+
+struct TextRun {
+    QString text{};
+    TextStyle style{};
+};
+
+// Text that wraps at the width offered at Unicode line-break opportunities and keeps every line
+// break of its text. A left-aligned paragraph is as wide as its longest line; centred and
+// right-aligned ones take the full width offered.
+struct ParagraphBlock {
+    std::vector<TextRun> runs{};
+    TextAlign align = TextAlign::Left;
+};
+
+// Padding inside the border, margin outside it. Fill, borders and radius make the box decorated:
+// a decorated box never splits across pages. Without a fixed width the box is as wide as its content
+// (or the full width offered when its content holds a flexible child or the box is stretched).
+// The content is stacked top to bottom, cross start.
+struct BoxBlock {
+    Edges padding{};
+    Edges margin{};
+    std::optional<QColor> fill{};
+    Borders border{};
+    double radius = 0;
+    std::optional<double> width{};  // border box width
+    std::optional<double> height{}; // border box height
+    bool centreContent = false;     // centre the content both ways inside a fixed size
+    Blocks content{};
+};
+
+// Children left to right. A row never splits across pages.
+struct RowBlock {
+    CrossAlign cross = CrossAlign::Start;
+    Blocks children{};
+};
+
+// Children top to bottom. In the page flow an undecorated column splits between its children.
+struct ColumnBlock {
+    CrossAlign cross = CrossAlign::Start;
+    Blocks children{};
+};
+
+struct GapBlock {
+    double width = 0;
+    double height = 0;
+};
+
+// Encoded image bytes (JPEG, PNG, or anything Qt reads), drawn at the largest size within
+// maxWidth x maxHeight with its aspect kept, anchored top-left. Bytes that do not decode (or exceed
+// the pixel limit) make the block vanish.
+struct ImageBlock {
+    QByteArray data{};
+    double maxWidth = 0;
+    double maxHeight = 0;
+};
+
+// A column without a width is flexible: flexible columns share the width left equally.
+struct TableColumn {
+    std::optional<double> width{};
+};
+
+// One box per column; each cell is laid out at its column's width and is as tall as its own
+// content (cells sit at the top of their row).
+struct TableRow {
+    std::vector<BoxBlock> cells{};
+};
+
+// Takes the full width offered. Splits between rows; the header row is repeated at the top of each
+// continuation page.
+struct TableBlock {
+    std::vector<TableColumn> columns{};
+    std::optional<TableRow> header{};
+    std::vector<TableRow> rows{};
+};
+
+using BlockKind =
+    std::variant<BoxBlock, RowBlock, ColumnBlock, GapBlock, ParagraphBlock, ImageBlock, TableBlock>;
+
+struct Block {
+    BlockKind kind{};
+    // Inside a row or column: take a share of the main-axis space the siblings leave.
+    bool flexible = false;
+    // When not empty, the document outline gets an entry with this title pointing at the block.
+    QString outlineTitle{};
+
+    static Block flex(Block b) {
+        b.flexible = true;
+        return b;
+    }
+};
+
+} // namespace ventrale::layout

@@ -1,0 +1,19 @@
+#include "app/pdf/layout/document.h"
+
+namespace ventrale::layout {
+
+UnplaceableBlockError::UnplaceableBlockError(double blockHeight, double contentHeight)
+    : std::runtime_error(
+          QStringLiteral("A block %1 pt tall does not fit in the page's content height of %2 pt")
+              .arg(blockHeight, 0, 'f', 2)
+              .arg(contentHeight, 0, 'f', 2)
+              .toStdString())
+    , blockHeight_(blockHeight)
+    , contentHeight_(contentHeight) {}
+
+QByteArray writeDocument(const Document& document) {
+    Q_UNUSED(document);
+    return {};
+}
+
+} // namespace ventrale::layout

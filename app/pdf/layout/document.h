@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/pdf/layout/blocks.h"
+
+#include <QByteArray>
+#include <QPointF>
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+// The entry of the engine: lays a page flow out, paginates it and writes the PDF.
+//
+//     layout::Document doc;
+//     doc.info = {.title = title, .author = author, .creator = creator, .producer = producer,
+//                 .creationDate = QStringLiteral("D:20250301120000Z")};
+//     doc.flow.content = {masthead, client, meta, sections...};
+//     doc.flow.footer = [](int page, int count) { return layout::Blocks{footerBox(page, count)}; };
+//     doc.flow.background = [](int page, int) {
+//         return page == 1 ? std::vector<layout::PlacedBlock>{{{0, 0}, bar}} :
+//         std::vector<layout::PlacedBlock>{};
+//     };
+//     QByteArray pdf = layout::writeDocument(doc); // throws layout::UnplaceableBlockError
+//
+// Pure: the same document gives byte-identical output. Safe to call from several threads at once;
+// the caches it shares between calls (shaped words, font subsets) are locked.
+namespace ventrale::layout {
+
+struct PageGeometry {
+    double width = 595.2756;
+    double height = 841.8898;
+    Edges margins{50, 48, 50, 56};
+};
+
+// A block placed at page coordinates (origin top-left, y down), ignoring the margins.
+struct PlacedBlock {
+    QPointF position{};
+    Block block{};
+};
+
+struct PageFlow {
+    PageGeometry geometry{};
+    // Flowing content, top to bottom, each block against the left edge of the content area.
+    Blocks content{};
+    // Built per page (page from 1) and stacked at the bottom of the margin box, full content width.
+    std::function<Blocks(int page, int pageCount)> footer{};
+    // Painted under the page's content, at page coordinates.
+    std::function<std::vector<PlacedBlock>(int page, int pageCount)> background{};
+};
+
+// The information dictionary; these keys and no others. creationDate is the PDF date text, for
+// example "D:20250301120000Z".
+struct DocumentInfo {
+    QString title{};
+    QString author{};
+    QString creator{};
+    QString producer{};
+    QString creationDate{};
+};
+
+struct Document {
+    DocumentInfo info{};
+    PageFlow flow{};
+};
+
+// A block that cannot be split and is taller than a page's content height. The message states the
+// block's height and the page's content height.
+class UnplaceableBlockError : public std::runtime_error {
+public:
+    UnplaceableBlockError(double blockHeight, double contentHeight);
+
+    double blockHeight() const { return blockHeight_; }
+    double contentHeight() const { return contentHeight_; }
+
+private:
+    double blockHeight_;
+    double contentHeight_;
+};
+
+QByteArray writeDocument(const Document& document);
+
+} // namespace ventrale::layout
