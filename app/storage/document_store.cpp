@@ -1,0 +1,249 @@
+#include "app/storage/document_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPromise>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <type_traits>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#endif
+
+namespace ventrale {
+
+DocumentStoreError::DocumentStoreError(Kind kind, QString message)
+    : errorKind(kind)
+    , text(message.toUtf8()) {}
+
+namespace {
+
+using Kind = DocumentStoreError::Kind;
+
+[[noreturn]] void fail(Kind kind, const QString& message) {
+    throw DocumentStoreError(kind, message);
+}
+
+QString documentPath(const QString& folder, const QString& name) {
+    return folder + u'/' + name + u".json";
+}
+
+void requireValidName(const QString& name) {
+    if (!DocumentStore::isValidName(name))
+        fail(Kind::InvalidName, QStringLiteral("invalid argument: name"));
+}
+
+void requireFolder(const QString& folder) {
+    if (folder.isEmpty())
+        fail(Kind::FileSystem, QStringLiteral("no application-data folder"));
+}
+
+// Also brings the folder back when it was deleted while the program runs.
+void ensureFolder(const QString& folder) {
+    requireFolder(folder);
+    if (QFileInfo(folder).isDir())
+        return;
+    if (!QDir().mkpath(folder))
+        fail(Kind::FileSystem, QStringLiteral("cannot create the folder"));
+}
+
+void flushToDisk(QFile& file) {
+    if (!file.flush())
+        fail(Kind::FileSystem, file.errorString());
+#ifdef Q_OS_WIN
+    if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()))))
+        fail(Kind::FileSystem, QStringLiteral("cannot flush the file"));
+#else
+    if (::fsync(file.handle()) != 0)
+        fail(Kind::FileSystem, QStringLiteral("cannot flush the file"));
+#endif
+}
+
+void replaceFile(const QString& from, const QString& to) {
+#ifdef Q_OS_WIN
+    const QString nativeFrom = QDir::toNativeSeparators(from);
+    const QString nativeTo = QDir::toNativeSeparators(to);
+    if (!MoveFileExW(reinterpret_cast<const wchar_t*>(nativeFrom.utf16()),
+                     reinterpret_cast<const wchar_t*>(nativeTo.utf16()),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        fail(Kind::FileSystem, QStringLiteral("cannot replace the file"));
+#else
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        fail(Kind::FileSystem, QStringLiteral("cannot replace the file"));
+#endif
+}
+
+// Makes the rename itself survive a power loss; the document is already whole either way.
+void flushFolder([[maybe_unused]] const QString& folder) {
+#ifndef Q_OS_WIN
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#endif
+}
+
+void writeFileAtomically(const QString& folder, const QString& path, const QByteArray& bytes) {
+    const QString temporary = path + u".tmp";
+    try {
+        QFile file(temporary);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            fail(Kind::FileSystem, file.errorString());
+        if (file.write(bytes) != bytes.size())
+            fail(Kind::FileSystem, file.errorString());
+        flushToDisk(file);
+        file.close();
+        if (file.error() != QFileDevice::NoError)
+            fail(Kind::FileSystem, file.errorString());
+        replaceFile(temporary, path);
+    } catch (const DocumentStoreError&) {
+        QFile::remove(temporary);
+        throw;
+    }
+    flushFolder(folder);
+}
+
+std::optional<QString> readText(const QString& folder, const QString& name) {
+    if (folder.isEmpty() || !DocumentStore::isValidName(name))
+        return std::nullopt;
+    const QFileInfo info(documentPath(folder, name));
+    if (!info.isFile() || info.size() > DocumentStore::maxFileSize)
+        return std::nullopt;
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The file may have grown since it was measured.
+    const QByteArray bytes = file.read(DocumentStore::maxFileSize + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > DocumentStore::maxFileSize)
+        return std::nullopt;
+    // The store removes nothing: a byte-order mark stays part of the text.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+void writeText(const QString& folder, const QString& name, const QString& text) {
+    if (text.size() > DocumentStore::maxTextLength)
+        fail(Kind::TooLarge, QStringLiteral("document too large"));
+    requireValidName(name);
+    ensureFolder(folder);
+    writeFileAtomically(folder, documentPath(folder, name), text.toUtf8());
+}
+
+void removeDocument(const QString& folder, const QString& name) {
+    requireValidName(name);
+    requireFolder(folder);
+    const QString path = documentPath(folder, name);
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        fail(Kind::FileSystem, QStringLiteral("cannot remove the file"));
+}
+
+void copyAside(const QString& folder, const QString& name) {
+    requireValidName(name);
+    requireFolder(folder);
+    QFile file(documentPath(folder, name));
+    if (!QFileInfo(file.fileName()).isFile())
+        return;
+    if (!file.open(QIODevice::ReadOnly))
+        fail(Kind::FileSystem, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail(Kind::FileSystem, file.errorString());
+    writeFileAtomically(folder, documentPath(folder, name + u".unreadable"), bytes);
+}
+
+// QtConcurrent::run would let a thread that waits for a queued task run it itself, out of turn;
+// a promise of our own keeps every task on the worker, in order.
+template <typename T, typename Work> QFuture<T> runInTurn(QThreadPool& worker, Work work) {
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    worker.start([promise, work = std::move(work)] {
+        try {
+            if constexpr (std::is_void_v<T>)
+                work();
+            else
+                promise->addResult(work());
+        } catch (const QException& error) {
+            promise->setException(error);
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}
+
+QString applicationDataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString checkedFolderName(const QString& folderName) {
+    if (!DocumentStore::isValidName(folderName))
+        throw std::invalid_argument("name");
+    return folderName;
+}
+
+} // namespace
+
+DocumentStore::DocumentStore(const QString& folderName)
+    : DocumentStore(folderName, applicationDataFolder()) {}
+
+DocumentStore::DocumentStore(const QString& folderName, const QString& baseFolder) {
+    const QString name = checkedFolderName(folderName);
+    if (!baseFolder.isEmpty())
+        folderPath = QDir::cleanPath(baseFolder) + u'/' + name;
+    worker.setMaxThreadCount(1);
+    worker.setExpiryTimeout(-1);
+}
+
+DocumentStore::~DocumentStore() {
+    worker.waitForDone();
+}
+
+bool DocumentStore::isValidName(const QString& name) {
+    const auto lowerOrDigit = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); };
+    if (name.isEmpty() || name.size() > 64 || !lowerOrDigit(name.front()) || name.contains(u".."))
+        return false;
+    return std::all_of(name.begin(), name.end(),
+                       [&](QChar c) { return lowerOrDigit(c) || c == u'.' || c == u'_' || c == u'-'; });
+}
+
+QFuture<std::optional<QString>> DocumentStore::read(const QString& name) {
+    return runInTurn<std::optional<QString>>(worker,
+                                             [folder = folderPath, name] { return readText(folder, name); });
+}
+
+QFuture<void> DocumentStore::write(const QString& name, const QString& text) {
+    return runInTurn<void>(worker, [folder = folderPath, name, text] { writeText(folder, name, text); });
+}
+
+QFuture<void> DocumentStore::remove(const QString& name) {
+    return runInTurn<void>(worker, [folder = folderPath, name] { removeDocument(folder, name); });
+}
+
+QFuture<void> DocumentStore::keepAside(const QString& name) {
+    return runInTurn<void>(worker, [folder = folderPath, name] { copyAside(folder, name); });
+}
+
+void DocumentStore::waitForIdle() {
+    worker.waitForDone();
+}
+
+} // namespace ventrale

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QException>
+#include <QFuture>
+#include <QString>
+#include <QThreadPool>
+
+#include <optional>
+
+namespace ventrale {
+
+// Why a write or a removal failed. Only the application sees these; the user sees a fixed message.
+class DocumentStoreError : public QException {
+public:
+    enum class Kind { InvalidName, TooLarge, FileSystem };
+
+    DocumentStoreError(Kind kind, QString message);
+
+    Kind kind() const { return errorKind; }
+    const char* what() const noexcept override { return text.constData(); }
+    void raise() const override { throw *this; }
+    DocumentStoreError* clone() const override { return new DocumentStoreError(*this); }
+
+private:
+    Kind errorKind;
+    QByteArray text;
+};
+
+// Small named text documents in one folder of the user's profile, one file each.
+//
+// Guarantees: a document is replaced as a whole (the text goes to name.json.tmp, is flushed to
+// the disk and then renamed over name.json), so after a crash, a kill or a power loss the file
+// holds either the old or the new text, never a mix. Every operation runs on one serial worker
+// thread in the order it was started (also when a caller blocks on a future), so two writes of a
+// document never interleave and the last one started is the one that stays. Futures finish on
+// that worker; chain them with a context object to get back to the UI thread.
+//
+// Not guaranteed: that a crash leaves no stray name.json.tmp behind (the next write of the
+// document replaces it).
+class DocumentStore {
+public:
+    // A document's text may hold at most this many UTF-16 code units...
+    static constexpr qsizetype maxTextLength = 8388608;
+    // ...and a file of more than this many bytes is not read.
+    static constexpr qint64 maxFileSize = 8388608;
+
+    // The folder is folderName inside the user's application-data folder. Throws
+    // std::invalid_argument("name") when folderName breaks the name rule; touches no file.
+    explicit DocumentStore(const QString& folderName);
+    // The folder is folderName inside baseFolder.
+    DocumentStore(const QString& folderName, const QString& baseFolder);
+    ~DocumentStore();
+
+    DocumentStore(const DocumentStore&) = delete;
+    DocumentStore& operator=(const DocumentStore&) = delete;
+
+    // 1 to 64 characters of a-z, 0-9, ".", "_" and "-", starting with a letter or digit, no "..".
+    static bool isValidName(const QString& name);
+
+    QString folder() const { return folderPath; }
+
+    // The text, or nothing when the document is missing, unreadable, larger than maxFileSize or
+    // not valid UTF-8. Never fails.
+    QFuture<std::optional<QString>> read(const QString& name);
+    // Finishes when the document is in place; fails with DocumentStoreError. Creates the folder
+    // when it is missing, also when it was deleted while the program runs.
+    QFuture<void> write(const QString& name, const QString& text);
+    // Finishes when the file is gone; a missing document is not an error.
+    QFuture<void> remove(const QString& name);
+    // Copies the file of a document that could not be used to name.unreadable.json, replacing an
+    // older copy, so that the next write does not destroy what may still be rescued. Does nothing
+    // when the document does not exist.
+    QFuture<void> keepAside(const QString& name);
+
+    // Waits until every operation started so far has finished.
+    void waitForIdle();
+
+private:
+    QString folderPath;
+    QThreadPool worker;
+};
+
+} // namespace ventrale

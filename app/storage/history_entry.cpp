@@ -1,0 +1,50 @@
+#include "app/storage/history_entry.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace ventrale {
+
+SavedTime savedTimeFromEpoch(qint64 microsecondsSinceEpoch) {
+    // Floor division keeps the microseconds in 0..999 for moments before 1970 as well.
+    qint64 milliseconds = microsecondsSinceEpoch / 1000;
+    qint64 rest = microsecondsSinceEpoch % 1000;
+    if (rest < 0) {
+        rest += 1000;
+        --milliseconds;
+    }
+    return {QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::LocalTime), int(rest)};
+}
+
+QString savedAtText(const SavedTime& time) {
+    QString text = time.local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    if (time.microseconds != 0)
+        text += QStringLiteral("%1").arg(time.microseconds, 3, 10, QLatin1Char('0'));
+    return text;
+}
+
+std::optional<SavedTime> parseSavedAt(const QString& text) {
+    // The written form, with up to six digits of fraction and no zone: local time as it stands.
+    static const QRegularExpression localForm(QRegularExpression::anchoredPattern(
+        QStringLiteral("(\\d{4})-(\\d{2})-(\\d{2})[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,6}))?)?")));
+    if (const QRegularExpressionMatch match = localForm.match(text); match.hasMatch()) {
+        const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+        const QString fraction = match.captured(7).leftJustified(6, u'0');
+        const int micros = fraction.toInt();
+        const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(),
+                         micros / 1000);
+        if (!date.isValid() || !time.isValid())
+            return std::nullopt;
+        return SavedTime{QDateTime(date, time, Qt::LocalTime), micros % 1000};
+    }
+    const QDateTime zoned = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!zoned.isValid())
+        return std::nullopt;
+    return SavedTime{zoned.toLocalTime(), 0};
+}
+
+QString historyId(const QString& itemWord, qint64 microsecondsSinceEpoch) {
+    return itemWord + u'-' + QString::number(microsecondsSinceEpoch);
+}
+
+} // namespace ventrale

@@ -1,0 +1,84 @@
+#include "app/storage/saved_documents.h"
+
+namespace ventrale {
+
+namespace {
+
+std::optional<Json> parseJson(const QString& text) {
+    Json value = Json::parse(text.toStdString(), nullptr, false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+std::optional<HistoryEntry> readEntry(const Json& element, ProposalReader fromJson,
+                                      const SavedTime& loadTime) {
+    if (!element.is_object())
+        return std::nullopt;
+    const auto id = element.find("id");
+    const auto data = element.find("data");
+    if (id == element.end() || !id->is_string() || data == element.end() || !data->is_object())
+        return std::nullopt;
+
+    HistoryEntry entry;
+    entry.id = QString::fromStdString(id->get<std::string>());
+    entry.savedAt = loadTime;
+    if (const auto savedAt = element.find("savedAt"); savedAt != element.end()) {
+        const QString text = QString::fromStdString(
+            savedAt->is_string() ? savedAt->get<std::string>()
+                                 : savedAt->dump(-1, ' ', false, Json::error_handler_t::replace));
+        if (const std::optional<SavedTime> parsed = parseSavedAt(text))
+            entry.savedAt = *parsed;
+    }
+    if (const auto total = element.find("total"); total != element.end() && total->is_number())
+        entry.total = total->get<double>();
+    entry.data = fromJson(*data);
+    return entry;
+}
+
+} // namespace
+
+QString draftText(const Proposal& proposal) {
+    return QString::fromUtf8(toJsonText(proposal));
+}
+
+std::optional<Proposal> parseDraft(const QString& text, ProposalReader fromJson) {
+    const std::optional<Json> value = parseJson(text);
+    if (!value || !value->is_object())
+        return std::nullopt;
+    return fromJson(*value);
+}
+
+QString historyText(const std::vector<HistoryEntry>& entries) {
+    Json list = Json::array();
+    for (const HistoryEntry& entry : entries) {
+        Json object = Json::object();
+        object["id"] = utf8(entry.id);
+        object["savedAt"] = utf8(savedAtText(entry.savedAt));
+        object["total"] = entry.total ? Json(*entry.total) : Json(nullptr);
+        object["data"] = toJson(entry.data);
+        list.push_back(std::move(object));
+    }
+    return QString::fromStdString(list.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+std::optional<std::vector<HistoryEntry>> parseHistory(const QString& text, ProposalReader fromJson, int limit,
+                                                      const SavedTime& loadTime) {
+    const std::optional<Json> value = parseJson(text);
+    if (!value || !value->is_array())
+        return std::nullopt;
+    std::vector<HistoryEntry> entries;
+    for (const Json& element : *value) {
+        if (int(entries.size()) >= limit)
+            break;
+        if (std::optional<HistoryEntry> entry = readEntry(element, fromJson, loadTime))
+            entries.push_back(std::move(*entry));
+    }
+    return entries;
+}
+
+} // namespace ventrale

@@ -1,0 +1,72 @@
+#include "app/storage/document_store.h"
+#include "crash_texts.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using namespace ventrale;
+
+class TestCrashSafety : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // A writer killed at random moments, many times over: the document is always one whole text.
+    void killedWriterLeavesAWholeDocument() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        DocumentStore store(QStringLiteral("ventrale"), dir.path());
+        store.write(QStringLiteral("draft"), crashText(0)).waitForFinished();
+        const QString temporary = store.folder() + QStringLiteral("/draft.json.tmp");
+
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        qInfo("seed %u", seed);
+
+        int documentIndex = 0;
+        int next = 1;
+        int killsWhileWriting = 0;
+        for (int round = 0; round < 40; ++round) {
+            QProcess writer;
+            writer.start(QStringLiteral(VENTRALE_BIN_DIR "/document_writer"),
+                         {dir.path(), QString::number(next)});
+            QVERIFY(writer.waitForStarted());
+            QThread::msleep(random.bounded(20, 160));
+            writer.kill();
+            QVERIFY(writer.waitForFinished());
+
+            const QList<QByteArray> lines = writer.readAllStandardOutput().split('\n');
+            std::optional<int> lastWritten;
+            for (const QByteArray& line : lines)
+                if (!line.isEmpty())
+                    lastWritten = line.toInt();
+            if (QFileInfo::exists(temporary))
+                ++killsWhileWriting;
+
+            const std::optional<QString> text = store.read(QStringLiteral("draft")).result();
+            QVERIFY2(text.has_value(), qPrintable(QStringLiteral("round %1").arg(round)));
+            const std::optional<int> index = crashTextIndex(*text);
+            QVERIFY2(index.has_value(),
+                     qPrintable(QStringLiteral("round %1: not one whole text").arg(round)));
+            // The last write reported, or the one after it when the kill came between the rename and
+            // the report; before any report, the document of the previous round or the first write.
+            const int settled = lastWritten.value_or(documentIndex);
+            const int attempted = lastWritten ? *lastWritten + 1 : next;
+            QVERIFY2(*index == settled || *index == attempted,
+                     qPrintable(QStringLiteral("round %1: %2 not in {%3, %4}")
+                                    .arg(round)
+                                    .arg(*index)
+                                    .arg(settled)
+                                    .arg(attempted)));
+            documentIndex = *index;
+            next = attempted + 1;
+        }
+        // Most kills land while a text is being written; the test must have hit that case.
+        QVERIFY(killsWhileWriting > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCrashSafety)
+#include "test_crash_safety.moc"

@@ -1,0 +1,259 @@
+#include "app/storage/document_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+#include <unistd.h>
+
+using namespace ventrale;
+
+namespace {
+
+using Kind = DocumentStoreError::Kind;
+
+std::optional<Kind> failureOf(QFuture<void> future) {
+    try {
+        future.waitForFinished();
+    } catch (const DocumentStoreError& error) {
+        return error.kind();
+    }
+    return std::nullopt;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void putFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestDocumentStore : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir base;
+    std::unique_ptr<DocumentStore> store;
+    QString path(const QString& name) const { return store->folder() + u'/' + name + u".json"; }
+    std::optional<QString> read(const QString& name) { return store->read(name).result(); }
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(QDir(base.path()).removeRecursively());
+        // The folder chain below the base does not exist yet: the first write makes it.
+        store = std::make_unique<DocumentStore>(QStringLiteral("ventrale"),
+                                                base.path() + QStringLiteral("/korvani/Ventrale"));
+    }
+
+    void constructionTouchesNoFile() {
+        QVERIFY(!QFileInfo::exists(base.path() + QStringLiteral("/korvani")));
+    }
+
+    void writeThenReadGivesTheTextBack_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ascii") << QStringLiteral("{\"a\":1}");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("non-latin") << QStringLiteral("Угода — 提案 😀");
+        QTest::newRow("line breaks kept") << QStringLiteral("\nfirst\r\nlast\n");
+    }
+    void writeThenReadGivesTheTextBack() {
+        QFETCH(QString, text);
+        QVERIFY(!failureOf(store->write(QStringLiteral("draft"), text)));
+        QCOMPARE(read(QStringLiteral("draft")), std::optional<QString>(text));
+        // UTF-8, nothing added or removed, no temporary file left behind.
+        QCOMPARE(fileBytes(path(QStringLiteral("draft"))), text.toUtf8());
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("draft")) + QStringLiteral(".tmp")));
+    }
+
+    void writeReplacesTheWholeDocument() {
+        QVERIFY(!failureOf(store->write(QStringLiteral("history"), QString(5000, u'x'))));
+        QVERIFY(!failureOf(store->write(QStringLiteral("history"), QStringLiteral("short"))));
+        QCOMPARE(fileBytes(path(QStringLiteral("history"))), QByteArray("short"));
+    }
+
+    void strayTemporaryFileIsIgnoredAndReplaced() {
+        QVERIFY(!failureOf(store->write(QStringLiteral("draft"), QStringLiteral("old"))));
+        // What a crash between writing the temporary file and the rename leaves behind.
+        putFile(path(QStringLiteral("draft")) + QStringLiteral(".tmp"), QByteArray("half writ"));
+        QCOMPARE(read(QStringLiteral("draft")), std::optional<QString>(QStringLiteral("old")));
+        QVERIFY(!failureOf(store->write(QStringLiteral("draft"), QStringLiteral("new"))));
+        QCOMPARE(read(QStringLiteral("draft")), std::optional<QString>(QStringLiteral("new")));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("draft")) + QStringLiteral(".tmp")));
+    }
+
+    void textLengthLimit() {
+        const QString largest(DocumentStore::maxTextLength, u'a');
+        QVERIFY(!failureOf(store->write(QStringLiteral("draft"), largest)));
+        QCOMPARE(read(QStringLiteral("draft"))->size(), largest.size());
+
+        // One UTF-16 unit more fails with its message and leaves the document as it was.
+        try {
+            store->write(QStringLiteral("draft"), largest + u'a').waitForFinished();
+            QFAIL("a text over the limit was written");
+        } catch (const DocumentStoreError& error) {
+            QCOMPARE(error.kind(), Kind::TooLarge);
+            QCOMPARE(QByteArray(error.what()), QByteArray("document too large"));
+        }
+        QCOMPARE(QFileInfo(path(QStringLiteral("draft"))).size(), qint64(largest.size()));
+    }
+
+    void fileSizeLimit_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("8 MiB") << qint64(8 * 1024 * 1024) << true;
+        QTest::newRow("8 MiB and one byte") << qint64(8 * 1024 * 1024 + 1) << false;
+        QTest::newRow("9 MiB") << qint64(9 * 1024 * 1024) << false;
+    }
+    void fileSizeLimit() {
+        QFETCH(qint64, size);
+        QFETCH(bool, readable);
+        putFile(path(QStringLiteral("draft")), QByteArray(size, 'z'));
+        QCOMPARE(read(QStringLiteral("draft")).has_value(), readable);
+    }
+
+    void nameRule_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("draft") << QStringLiteral("draft") << true;
+        QTest::newRow("digit first") << QStringLiteral("0abc") << true;
+        QTest::newRow("dot dash underscore") << QStringLiteral("a.b-c_d") << true;
+        QTest::newRow("64 characters") << QString(64, u'a') << true;
+        QTest::newRow("65 characters") << QString(65, u'a') << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("upper case") << QStringLiteral("Draft") << false;
+        QTest::newRow("space") << QStringLiteral("my draft") << false;
+        QTest::newRow("two dots") << QStringLiteral("a..b") << false;
+        QTest::newRow("dot first") << QStringLiteral(".draft") << false;
+        QTest::newRow("dash first") << QStringLiteral("-draft") << false;
+        QTest::newRow("slash") << QStringLiteral("a/b") << false;
+        QTest::newRow("backslash") << QStringLiteral("a\\b") << false;
+        QTest::newRow("trailing line break") << QStringLiteral("draft\n") << false;
+        QTest::newRow("non-ascii letter") << QStringLiteral("dräft") << false;
+    }
+    void nameRule() {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+        QCOMPARE(DocumentStore::isValidName(name), valid);
+        if (valid)
+            return;
+        QCOMPARE(failureOf(store->write(name, QStringLiteral("x"))), std::optional(Kind::InvalidName));
+        QCOMPARE(failureOf(store->remove(name)), std::optional(Kind::InvalidName));
+        QCOMPARE(read(name), std::nullopt);
+        QVERIFY(!QFileInfo::exists(store->folder()));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, DocumentStore(name, base.path()));
+    }
+
+    void invalidUtf8ReadsAsNothing_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("lone continuation byte") << QByteArray("ab\x80");
+        QTest::newRow("byte 0xff") << QByteArray("\xff{}");
+        QTest::newRow("overlong slash") << QByteArray("\xc0\xaf");
+        QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80");
+        QTest::newRow("cut in the middle of a character") << QByteArray("caf\xc3");
+        QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80");
+    }
+    void invalidUtf8ReadsAsNothing() {
+        QFETCH(QByteArray, bytes);
+        putFile(path(QStringLiteral("draft")), bytes);
+        QCOMPARE(read(QStringLiteral("draft")), std::nullopt);
+    }
+
+    void byteOrderMarkIsKept() {
+        putFile(path(QStringLiteral("draft")), QByteArray("\xef\xbb\xbf{}"));
+        QCOMPARE(read(QStringLiteral("draft")), std::optional<QString>(QStringLiteral("\ufeff{}")));
+    }
+
+    void missingDocuments() {
+        QCOMPARE(read(QStringLiteral("draft")), std::nullopt);
+        QVERIFY(!failureOf(store->remove(QStringLiteral("draft"))));
+        QVERIFY(!failureOf(store->write(QStringLiteral("draft"), QStringLiteral("x"))));
+        QVERIFY(!failureOf(store->remove(QStringLiteral("draft"))));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("draft"))));
+        QCOMPARE(read(QStringLiteral("draft")), std::nullopt);
+    }
+
+    void deletedFolderIsMadeAgain() {
+        QVERIFY(!failureOf(store->write(QStringLiteral("draft"), QStringLiteral("first"))));
+        QVERIFY(QDir(base.path() + QStringLiteral("/korvani")).removeRecursively());
+        QCOMPARE(read(QStringLiteral("draft")), std::nullopt);
+        QVERIFY(!failureOf(store->write(QStringLiteral("draft"), QStringLiteral("second"))));
+        QCOMPARE(read(QStringLiteral("draft")), std::optional<QString>(QStringLiteral("second")));
+    }
+
+    // Permission bits do not stop root, so the blocked places here are made of things in the way.
+    void folderThatCannotBeMadeFailsWrites() {
+        putFile(store->folder(), QByteArray("a file where the folder belongs"));
+        QCOMPARE(failureOf(store->write(QStringLiteral("draft"), QStringLiteral("x"))),
+                 std::optional(Kind::FileSystem));
+        QCOMPARE(read(QStringLiteral("draft")), std::nullopt);
+    }
+
+    void documentThatCannotBeReplacedKeepsItsPlace() {
+        QVERIFY(QDir().mkpath(path(QStringLiteral("draft"))));
+        QCOMPARE(failureOf(store->write(QStringLiteral("draft"), QStringLiteral("x"))),
+                 std::optional(Kind::FileSystem));
+        QVERIFY(QFileInfo(path(QStringLiteral("draft"))).isDir());
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("draft")) + QStringLiteral(".tmp")));
+        QCOMPARE(read(QStringLiteral("draft")), std::nullopt);
+        QCOMPARE(failureOf(store->remove(QStringLiteral("draft"))), std::optional(Kind::FileSystem));
+    }
+
+    void readOnlyFolderFailsWrites() {
+        if (geteuid() == 0)
+            QSKIP("permission bits do not stop root; the cases above cover a folder that cannot be written");
+        QVERIFY(!failureOf(store->write(QStringLiteral("draft"), QStringLiteral("old"))));
+        QFile::setPermissions(store->folder(), QFile::ReadOwner | QFile::ExeOwner);
+        const std::optional<Kind> failure =
+            failureOf(store->write(QStringLiteral("draft"), QStringLiteral("new")));
+        QFile::setPermissions(store->folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(failure, std::optional(Kind::FileSystem));
+        QCOMPARE(read(QStringLiteral("draft")), std::optional<QString>(QStringLiteral("old")));
+    }
+
+    // Operations run in the order started: a read sees every write started before it and none after.
+    void overlappingOperationsKeepTheirOrder() {
+        std::vector<QFuture<void>> writes;
+        std::vector<std::pair<int, QFuture<std::optional<QString>>>> reads;
+        for (int i = 0; i < 60; ++i) {
+            writes.push_back(
+                store->write(QStringLiteral("draft"), QString::number(i) + QString(i * 997, u'-')));
+            if (i % 10 == 9)
+                reads.emplace_back(i, store->read(QStringLiteral("draft")));
+        }
+        for (QFuture<void>& write : writes)
+            QVERIFY(!failureOf(write));
+        for (auto& [index, future] : reads)
+            QCOMPARE(future.result(),
+                     std::optional<QString>(QString::number(index) + QString(index * 997, u'-')));
+        QCOMPARE(read(QStringLiteral("draft")),
+                 std::optional<QString>(QStringLiteral("59") + QString(59 * 997, u'-')));
+    }
+
+    void keepAsideCopiesTheBytes() {
+        QVERIFY(!failureOf(store->keepAside(QStringLiteral("history"))));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("history.unreadable"))));
+
+        putFile(path(QStringLiteral("history")), QByteArray("[{\"id\":\"a\"\xff"));
+        QVERIFY(!failureOf(store->keepAside(QStringLiteral("history"))));
+        putFile(path(QStringLiteral("history")), QByteArray("[damaged again"));
+        QVERIFY(!failureOf(store->keepAside(QStringLiteral("history"))));
+        // The newer copy replaces the older one; the document itself is untouched.
+        QCOMPARE(fileBytes(path(QStringLiteral("history.unreadable"))), QByteArray("[damaged again"));
+        QCOMPARE(fileBytes(path(QStringLiteral("history"))), QByteArray("[damaged again"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDocumentStore)
+#include "test_document_store.moc"
