@@ -1,0 +1,111 @@
+#include "app/ui/form_date_field.h"
+
+#include "app/base/translate.h"
+#include "app/frame/theme.h"
+#include "app/model/date_rules.h"
+#include "app/pdf/formatting.h"
+#include "app/ui/form_date_dialog.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace ventrale {
+
+namespace {
+
+constexpr int textPixels = 15;
+
+} // namespace
+
+QDate earliestPickableDate() {
+    return QDate(2000, 1, 1);
+}
+
+QDate latestPickableDate() {
+    return QDate(2100, 1, 1);
+}
+
+QDate pickerInitialDate(const QString& value) {
+    const QDate date = parseDateText(value).value_or(QDate::currentDate());
+    return std::clamp(date, earliestPickableDate(), latestPickableDate());
+}
+
+FormDateField::FormDateField(const QString& label, const QString& value, ChangeHandler onChange,
+                             QWidget* parent)
+    : FormFieldFrame(translate(label), parent)
+    , m_onChange(std::move(onChange)) {
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(this->label());
+    setTrailingIcon(QStringLiteral("calendar_today"));
+    trackFocusOf(this);
+    setLabelFloating(true);
+    setValue(value);
+}
+
+void FormDateField::setValue(const QString& value) {
+    m_value = value;
+    m_display = formatDisplayDate(value);
+    setAccessibleDescription(m_display);
+    update();
+}
+
+void FormDateField::reload(const QString& value) {
+    if (value != m_value)
+        setValue(value);
+}
+
+void FormDateField::openPicker() {
+    auto* dialog = new FormDateDialog(label(), pickerInitialDate(m_value), earliestPickableDate(),
+                                      latestPickableDate(), this);
+    QPointer<FormDateField> self(this);
+    connect(dialog, &FormDateDialog::dateChosen, this, [self](QDate date) {
+        if (!self)
+            return;
+        const QString text = dateText(date);
+        self->setValue(text);
+        if (self->m_onChange)
+            self->m_onChange(text);
+    });
+    dialog->open();
+}
+
+void FormDateField::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        openPicker();
+        return;
+    }
+    FormFieldFrame::mouseReleaseEvent(event);
+}
+
+void FormDateField::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        openPicker();
+        return;
+    default:
+        FormFieldFrame::keyPressEvent(event);
+    }
+}
+
+void FormDateField::paintEvent(QPaintEvent* event) {
+    FormFieldFrame::paintEvent(event);
+    QPainter painter(this);
+    QFont textFont = font();
+    textFont.setPixelSize(textPixels);
+    painter.setFont(textFont);
+    painter.setPen(ThemeManager::instance().scheme().onSurface);
+    const QRect box = boxRect();
+    const QRect textRect(horizontalPadding, box.top(), box.width() - horizontalPadding - trailingSpace(),
+                         box.height());
+    const QString text = QFontMetrics(textFont).elidedText(m_display, Qt::ElideRight, textRect.width());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+}
+
+} // namespace ventrale

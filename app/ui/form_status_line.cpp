@@ -1,0 +1,41 @@
+#include "app/ui/form_status_line.h"
+
+#include "app/frame/theme.h"
+
+#include <QPainter>
+
+namespace ventrale {
+
+namespace {
+
+constexpr int textPixels = 14;
+constexpr int lineHeight = 20;
+
+} // namespace
+
+FormStatusLine::FormStatusLine(QWidget* parent)
+    : QWidget(parent) {
+    QFont textFont = font();
+    textFont.setPixelSize(textPixels);
+    setFont(textFont);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setFixedHeight(lineHeight);
+    connect(&ThemeManager::instance(), &ThemeManager::schemeChanged, this, qOverload<>(&QWidget::update));
+}
+
+void FormStatusLine::setText(const QString& text) {
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    update();
+}
+
+void FormStatusLine::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(ThemeManager::instance().scheme().onSurfaceVariant);
+    const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, width());
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+}
+
+} // namespace ventrale

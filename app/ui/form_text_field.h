@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/ui/form_field_frame.h"
+
+#include <functional>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace ventrale {
+
+// What the platform's text input is told to expect from a single-line field.
+enum class InputKind { Text, Email, Phone, Url };
+
+struct FormTextOptions {
+    QString hint;      // untranslated; shown as placeholder while the field is focused and empty
+    int maxChars = 400;
+    int lines = 1;     // more than one: a multi-line field showing at least this many lines
+    InputKind kind = InputKind::Text;
+};
+
+// An outlined text field with a floating label. It owns the text being edited: the starting text
+// is given once, every edit is handed to the change handler, and only reload() replaces the text
+// from outside, without being reported as an edit.
+class FormTextField : public FormFieldFrame {
+    Q_OBJECT
+public:
+    using ChangeHandler = std::function<void(const QString& text)>;
+
+    FormTextField(const QString& label, const QString& value, ChangeHandler onChange,
+                  const FormTextOptions& options = {}, QWidget* parent = nullptr);
+
+    QString text() const;
+    void reload(const QString& value);
+    // The focusable editor inside: a QLineEdit, or a QPlainTextEdit for multi-line fields.
+    QWidget* editor() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void focusChanged(bool focused) override;
+
+private:
+    void createSingleLine(const QString& value);
+    void createMultiLine(const QString& value);
+    void textEdited();
+    void cutToMaxChars();
+    void fitHeightToText();
+    void updateLabel();
+    int lineHeight() const;
+
+    ChangeHandler m_onChange;
+    FormTextOptions m_options;
+    QString m_hint;
+    QLineEdit* m_line = nullptr;
+    QPlainTextEdit* m_plain = nullptr;
+    int m_lastEditEnd = 0;
+    bool m_reloading = false;
+    bool m_cutting = false;
+};
+
+} // namespace ventrale

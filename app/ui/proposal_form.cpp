@@ -1,0 +1,266 @@
+#include "app/ui/proposal_form.h"
+
+#include "app/base/translate.h"
+#include "app/frame/error_banner.h"
+#include "app/frame/icons.h"
+#include "app/frame/style.h"
+#include "app/frame/theme.h"
+#include "app/model/proposal.h"
+#include "app/ui/currency_chooser.h"
+#include "app/ui/form_date_field.h"
+#include "app/ui/form_label_style.h"
+#include "app/ui/form_section.h"
+#include "app/ui/form_status_line.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace ventrale {
+
+namespace {
+
+constexpr int formPadding = 24;
+constexpr int headingToStatus = 4;
+constexpr int headingToCards = 24;
+constexpr int cardGap = 16;
+constexpr int footGap = 12;
+constexpr int buttonIconSize = 20;
+constexpr int progressHeight = 4;
+
+QString idleStatus() {
+    return QStringLiteral("Everything is saved on this device as you type.");
+}
+
+} // namespace
+
+ProposalForm::ProposalForm(WorkspaceController& controller, QWidget* parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_revision(controller.revision()) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->viewport()->setAutoFillBackground(false);
+    outer->addWidget(m_scrollArea);
+
+    auto* content = new QWidget(m_scrollArea);
+    content->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(formPadding, formPadding, formPadding, formPadding);
+    layout->setSpacing(0);
+
+    createHeading(layout);
+    createProposalSection(layout);
+    createFromSection(layout);
+    createPreparedForSection(layout);
+    createContentSection(layout);
+    addSection(layout, QStringLiteral("Deliverables"));
+    addSection(layout, QStringLiteral("Investment"));
+    createTermsSection(layout);
+    addSection(layout, QStringLiteral("Style"));
+    createFoot(layout);
+    layout->addStretch(1);
+    m_scrollArea->setWidget(content);
+
+    updateButtonIcons();
+    connect(&ThemeManager::instance(), &ThemeManager::schemeChanged, this, &ProposalForm::updateButtonIcons);
+    m_listener = m_controller.addListener([this] { refresh(); });
+    refresh();
+    m_titleField->setFocus(Qt::OtherFocusReason);
+}
+
+ProposalForm::~ProposalForm() {
+    m_controller.removeListener(m_listener);
+}
+
+void ProposalForm::createHeading(QVBoxLayout* layout) {
+    auto* heading = new QLabel(translate(QStringLiteral("Proposals that win the work")));
+    heading->setWordWrap(true);
+    applyLabelStyle(heading, 28, QFont::ExtraBold, 36);
+    QFont headingFont = heading->font();
+    headingFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+    heading->setFont(headingFont);
+    heading->setAccessibleName(heading->text());
+    layout->addWidget(heading);
+    layout->addSpacing(headingToStatus);
+    m_statusLine = new FormStatusLine;
+    layout->addWidget(m_statusLine);
+    layout->addSpacing(headingToCards);
+}
+
+FormSection* ProposalForm::addSection(QVBoxLayout* layout, const QString& title, const QString& subtitle) {
+    if (layout->count() > 0 && qobject_cast<FormSection*>(layout->itemAt(layout->count() - 1)->widget()))
+        layout->addSpacing(cardGap);
+    auto* section = new FormSection(title, subtitle);
+    layout->addWidget(section);
+    return section;
+}
+
+FormTextField* ProposalForm::addTextField(FormSection* section, const QString& label, QString Proposal::* member,
+                                          const FormTextOptions& options) {
+    auto* field = new FormTextField(
+        label, m_controller.proposal().*member,
+        [this, member](const QString& text) {
+            m_controller.proposal().*member = text;
+            m_controller.markChanged();
+        },
+        options, section);
+    field->setObjectName(label);
+    section->addChild(field);
+    m_reloads.push_back([field, member](const Proposal& proposal) { field->reload(proposal.*member); });
+    return field;
+}
+
+void ProposalForm::addDateField(FormSection* section, const QString& label, QString Proposal::* member) {
+    auto* field = new FormDateField(
+        label, m_controller.proposal().*member,
+        [this, member](const QString& text) {
+            m_controller.proposal().*member = text;
+            m_controller.markChanged();
+        },
+        section);
+    field->setObjectName(label);
+    section->addChild(field);
+    m_reloads.push_back([field, member](const Proposal& proposal) { field->reload(proposal.*member); });
+}
+
+void ProposalForm::createProposalSection(QVBoxLayout* layout) {
+    FormSection* section = addSection(layout, QStringLiteral("Proposal"));
+    m_titleField = addTextField(section, QStringLiteral("Proposal title"), &Proposal::proposalTitle,
+                                {.hint = QStringLiteral("Website redesign & implementation"), .maxChars = 140});
+    addTextField(section, QStringLiteral("Proposal number"), &Proposal::proposalNumber, {.maxChars = 60});
+    auto* currency = new CurrencyChooser(
+        m_controller.proposal().currency,
+        [this](const QString& code) {
+            m_controller.proposal().currency = code;
+            m_controller.markChanged();
+        },
+        section);
+    currency->setObjectName(QStringLiteral("Currency"));
+    section->addChild(currency);
+    m_reloads.push_back([currency](const Proposal& proposal) { currency->reload(proposal.currency); });
+    addDateField(section, QStringLiteral("Issue date"), &Proposal::issueDate);
+    addDateField(section, QStringLiteral("Valid until"), &Proposal::validUntil);
+    addTextField(section, QStringLiteral("Reference (optional)"), &Proposal::reference, {.maxChars = 80});
+}
+
+void ProposalForm::createFromSection(QVBoxLayout* layout) {
+    FormSection* section = addSection(layout, QStringLiteral("From"));
+    addTextField(section, QStringLiteral("Business name"), &Proposal::businessName, {.maxChars = 120});
+    addTextField(section, QStringLiteral("Email"), &Proposal::businessEmail,
+                 {.maxChars = 120, .kind = InputKind::Email});
+    addTextField(section, QStringLiteral("Phone"), &Proposal::businessPhone,
+                 {.maxChars = 60, .kind = InputKind::Phone});
+    addTextField(section, QStringLiteral("Website"), &Proposal::businessWebsite,
+                 {.maxChars = 120, .kind = InputKind::Url});
+    addTextField(section, QStringLiteral("Address"), &Proposal::businessAddress, {.maxChars = 300, .lines = 3});
+}
+
+void ProposalForm::createPreparedForSection(QVBoxLayout* layout) {
+    FormSection* section = addSection(layout, QStringLiteral("Prepared for"));
+    addTextField(section, QStringLiteral("Client name"), &Proposal::clientName, {.maxChars = 120});
+    addTextField(section, QStringLiteral("Company"), &Proposal::clientCompany, {.maxChars = 120});
+    addTextField(section, QStringLiteral("Client email"), &Proposal::clientEmail,
+                 {.maxChars = 120, .kind = InputKind::Email});
+    addTextField(section, QStringLiteral("Client address"), &Proposal::clientAddress, {.maxChars = 300, .lines = 3});
+}
+
+void ProposalForm::createContentSection(QVBoxLayout* layout) {
+    FormSection* section = addSection(layout, QStringLiteral("The proposal"),
+                                      QStringLiteral("Sections left empty are left out of the PDF."));
+    addTextField(section, QStringLiteral("Executive summary"), &Proposal::executiveSummary,
+                 {.maxChars = 3000, .lines = 3});
+    addTextField(section, QStringLiteral("Objectives (one per line)"), &Proposal::objectives,
+                 {.maxChars = 3000, .lines = 3});
+    addTextField(section, QStringLiteral("Scope (one per line)"), &Proposal::scope, {.maxChars = 3000, .lines = 3});
+    addTextField(section, QStringLiteral("Timeline (one step per line)"), &Proposal::timeline,
+                 {.maxChars = 3000, .lines = 3});
+}
+
+void ProposalForm::createTermsSection(QVBoxLayout* layout) {
+    FormSection* section = addSection(layout, QStringLiteral("Terms and notes"));
+    addTextField(section, QStringLiteral("Terms"), &Proposal::terms, {.maxChars = 4000, .lines = 3});
+    addTextField(section, QStringLiteral("Notes"), &Proposal::notes, {.maxChars = 1000, .lines = 2});
+}
+
+void ProposalForm::createFoot(QVBoxLayout* layout) {
+    layout->addSpacing(formPadding);
+    auto* foot = new QVBoxLayout;
+    foot->setSpacing(footGap);
+    layout->addLayout(foot);
+
+    m_errorBanner = new ErrorBanner;
+    m_errorBanner->hide();
+    foot->addWidget(m_errorBanner);
+
+    m_progressBar = new QProgressBar;
+    m_progressBar->setRange(0, 0);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setFixedHeight(progressHeight);
+    m_progressBar->setAccessibleName(translate(QStringLiteral("Export PDF")));
+    m_progressBar->hide();
+    foot->addWidget(m_progressBar);
+
+    m_previewButton = new QPushButton(translate(QStringLiteral("Preview")));
+    setButtonVariant(m_previewButton, "outlined");
+    m_previewButton->setAccessibleName(m_previewButton->text());
+    connect(m_previewButton, &QPushButton::clicked, this, &ProposalForm::previewRequested);
+    foot->addWidget(m_previewButton);
+
+    m_exportButton = new QPushButton(translate(QStringLiteral("Export PDF")));
+    setButtonVariant(m_exportButton, "filled");
+    m_exportButton->setAccessibleName(m_exportButton->text());
+    connect(m_exportButton, &QPushButton::clicked, this, &ProposalForm::exportRequested);
+    foot->addWidget(m_exportButton);
+
+    auto* closing = new QLabel(translate(QStringLiteral("Proposals are made on this device and never uploaded.")));
+    closing->setAlignment(Qt::AlignHCenter);
+    closing->setWordWrap(true);
+    applyLabelStyle(closing, 12, QFont::Normal, 16, TextTone::Muted);
+    foot->addWidget(closing);
+}
+
+void ProposalForm::setWide(bool wide) {
+    m_previewButton->setVisible(!wide);
+}
+
+void ProposalForm::updateButtonIcons() {
+    const ColourScheme& scheme = ThemeManager::instance().scheme();
+    m_previewButton->setIcon(themedIcon(QStringLiteral("visibility"), scheme.primary));
+    m_exportButton->setIcon(themedIcon(QStringLiteral("picture_as_pdf"), scheme.onPrimary));
+    m_previewButton->setIconSize(QSize(buttonIconSize, buttonIconSize));
+    m_exportButton->setIconSize(QSize(buttonIconSize, buttonIconSize));
+}
+
+// Runs on every notification of the controller, so on every keystroke: only what changed is
+// touched, and the editors only when the revision moved on.
+void ProposalForm::refresh() {
+    const QString& status = m_controller.status();
+    m_statusLine->setText(status.isEmpty() ? idleStatus() : status);
+
+    const std::optional<QString>& error = m_controller.errorMessage();
+    if (error && m_errorBanner->message() != *error)
+        m_errorBanner->setMessage(*error);
+    if (m_errorBanner->isHidden() == error.has_value())
+        m_errorBanner->setVisible(error.has_value());
+
+    const bool exporting = m_controller.exporting();
+    if (m_progressBar->isHidden() == exporting)
+        m_progressBar->setVisible(exporting);
+    m_exportButton->setEnabled(!exporting);
+
+    if (m_controller.revision() != m_revision) {
+        m_revision = m_controller.revision();
+        const Proposal& proposal = m_controller.proposal();
+        for (const auto& reload : m_reloads)
+            reload(proposal);
+    }
+}
+
+} // namespace ventrale

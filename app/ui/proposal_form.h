@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/core/workspace_controller.h"
+#include "app/ui/form_text_field.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace ventrale {
+
+class ErrorBanner;
+class FormSection;
+class FormStatusLine;
+struct Proposal;
+
+// The scrolling form in which the whole proposal is written. Every edit goes straight into the
+// controller's proposal, followed by markChanged. Editors keep their own text across the
+// controller's notifications and re-read the proposal only when its revision changes, so typing
+// never loses text or caret.
+class ProposalForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProposalForm(WorkspaceController& controller, QWidget* parent = nullptr);
+    ~ProposalForm() override;
+
+    // On a wide window the preview stands beside the form and "Preview" is not offered.
+    void setWide(bool wide);
+
+Q_SIGNALS:
+    void exportRequested();
+    void previewRequested();
+
+private:
+    void createHeading(QVBoxLayout* layout);
+    void createProposalSection(QVBoxLayout* layout);
+    void createFromSection(QVBoxLayout* layout);
+    void createPreparedForSection(QVBoxLayout* layout);
+    void createContentSection(QVBoxLayout* layout);
+    void createTermsSection(QVBoxLayout* layout);
+    void createFoot(QVBoxLayout* layout);
+    FormSection* addSection(QVBoxLayout* layout, const QString& title, const QString& subtitle = {});
+    FormTextField* addTextField(FormSection* section, const QString& label, QString Proposal::* member,
+                                const FormTextOptions& options);
+    void addDateField(FormSection* section, const QString& label, QString Proposal::* member);
+    void updateButtonIcons();
+    void refresh();
+
+    WorkspaceController& m_controller;
+    WorkspaceController::ListenerId m_listener = 0;
+    int m_revision = 0;
+    // One per editor: sets its value again from the proposal.
+    std::vector<std::function<void(const Proposal&)>> m_reloads;
+
+    QScrollArea* m_scrollArea = nullptr;
+    FormStatusLine* m_statusLine = nullptr;
+    FormTextField* m_titleField = nullptr;
+    ErrorBanner* m_errorBanner = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QPushButton* m_previewButton = nullptr;
+    QPushButton* m_exportButton = nullptr;
+};
+
+} // namespace ventrale
