@@ -14,9 +14,10 @@ namespace {
 constexpr int textPixels = 15;
 
 // The combo box draws only its text; the frame draws box, label and the drop-down arrow.
-const char* const bareComboStyle = "QComboBox { border: none; background: transparent; padding: 0; margin: 0; }"
-                                   "QComboBox::drop-down { border: none; width: 0; }"
-                                   "QComboBox::down-arrow { image: none; width: 0; }";
+const char* const bareComboStyle =
+    "QComboBox { border: none; background: transparent; padding: 0; margin: 0; }"
+    "QComboBox::drop-down { border: none; width: 0; }"
+    "QComboBox::down-arrow { image: none; width: 0; }";
 
 } // namespace
 

@@ -148,8 +148,8 @@ void FormFieldFrame::paintEvent(QPaintEvent*) {
             m_iconColour = scheme.onSurfaceVariant;
             m_icon = themedIcon(m_trailingIcon, m_iconColour);
         }
-        const QRect iconRect(width() - iconPadding - iconSize, int(box.center().y()) - iconSize / 2 + 1, iconSize,
-                             iconSize);
+        const QRect iconRect(width() - iconPadding - iconSize, int(box.center().y()) - iconSize / 2 + 1,
+                             iconSize, iconSize);
         m_icon.paint(&painter, iconRect);
     }
 }

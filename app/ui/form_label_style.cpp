@@ -13,7 +13,8 @@ namespace {
 void applyTone(QLabel* label, TextTone tone) {
     const ColourScheme& scheme = ThemeManager::instance().scheme();
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, tone == TextTone::Muted ? scheme.onSurfaceVariant : scheme.onSurface);
+    palette.setColor(QPalette::WindowText,
+                     tone == TextTone::Muted ? scheme.onSurfaceVariant : scheme.onSurface);
     label->setPalette(palette);
 }
 

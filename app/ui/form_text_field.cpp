@@ -170,8 +170,8 @@ void FormTextField::resizeEvent(QResizeEvent* event) {
     const int left = horizontalPadding;
     const int right = trailingSpace();
     if (m_line) {
-        m_line->setGeometry(left - lineEditInnerMargin, box.top(), box.width() - left - right + lineEditInnerMargin,
-                            box.height());
+        m_line->setGeometry(left - lineEditInnerMargin, box.top(),
+                            box.width() - left - right + lineEditInnerMargin, box.height());
     } else {
         m_plain->setGeometry(left, box.top() + multiLinePadding, box.width() - left - right,
                              box.height() - 2 * multiLinePadding);

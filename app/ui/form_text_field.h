@@ -13,10 +13,10 @@ namespace ventrale {
 enum class InputKind { Text, Email, Phone, Url };
 
 struct FormTextOptions {
-    QString hint;      // untranslated; shown as placeholder while the field is focused and empty
     int maxChars = 400;
-    int lines = 1;     // more than one: a multi-line field showing at least this many lines
+    int lines = 1; // more than one: a multi-line field showing at least this many lines
     InputKind kind = InputKind::Text;
+    QString hint; // untranslated; shown as placeholder while the field is focused and empty
 };
 
 // An outlined text field with a floating label. It owns the text being edited: the starting text

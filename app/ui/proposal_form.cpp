@@ -102,8 +102,14 @@ FormSection* ProposalForm::addSection(QVBoxLayout* layout, const QString& title,
     return section;
 }
 
-FormTextField* ProposalForm::addTextField(FormSection* section, const QString& label, QString Proposal::* member,
-                                          const FormTextOptions& options) {
+FormTextField* ProposalForm::addTextField(FormSection* section, const QString& label,
+                                          QString Proposal::*member, int maxChars, int lines, InputKind kind,
+                                          const QString& hint) {
+    FormTextOptions options;
+    options.maxChars = maxChars;
+    options.lines = lines;
+    options.kind = kind;
+    options.hint = hint;
     auto* field = new FormTextField(
         label, m_controller.proposal().*member,
         [this, member](const QString& text) {
@@ -117,7 +123,7 @@ FormTextField* ProposalForm::addTextField(FormSection* section, const QString& l
     return field;
 }
 
-void ProposalForm::addDateField(FormSection* section, const QString& label, QString Proposal::* member) {
+void ProposalForm::addDateField(FormSection* section, const QString& label, QString Proposal::*member) {
     auto* field = new FormDateField(
         label, m_controller.proposal().*member,
         [this, member](const QString& text) {
@@ -132,9 +138,9 @@ void ProposalForm::addDateField(FormSection* section, const QString& label, QStr
 
 void ProposalForm::createProposalSection(QVBoxLayout* layout) {
     FormSection* section = addSection(layout, QStringLiteral("Proposal"));
-    m_titleField = addTextField(section, QStringLiteral("Proposal title"), &Proposal::proposalTitle,
-                                {.hint = QStringLiteral("Website redesign & implementation"), .maxChars = 140});
-    addTextField(section, QStringLiteral("Proposal number"), &Proposal::proposalNumber, {.maxChars = 60});
+    m_titleField = addTextField(section, QStringLiteral("Proposal title"), &Proposal::proposalTitle, 140, 1,
+                                InputKind::Text, QStringLiteral("Website redesign & implementation"));
+    addTextField(section, QStringLiteral("Proposal number"), &Proposal::proposalNumber, 60);
     auto* currency = new CurrencyChooser(
         m_controller.proposal().currency,
         [this](const QString& code) {
@@ -147,46 +153,39 @@ void ProposalForm::createProposalSection(QVBoxLayout* layout) {
     m_reloads.push_back([currency](const Proposal& proposal) { currency->reload(proposal.currency); });
     addDateField(section, QStringLiteral("Issue date"), &Proposal::issueDate);
     addDateField(section, QStringLiteral("Valid until"), &Proposal::validUntil);
-    addTextField(section, QStringLiteral("Reference (optional)"), &Proposal::reference, {.maxChars = 80});
+    addTextField(section, QStringLiteral("Reference (optional)"), &Proposal::reference, 80);
 }
 
 void ProposalForm::createFromSection(QVBoxLayout* layout) {
     FormSection* section = addSection(layout, QStringLiteral("From"));
-    addTextField(section, QStringLiteral("Business name"), &Proposal::businessName, {.maxChars = 120});
-    addTextField(section, QStringLiteral("Email"), &Proposal::businessEmail,
-                 {.maxChars = 120, .kind = InputKind::Email});
-    addTextField(section, QStringLiteral("Phone"), &Proposal::businessPhone,
-                 {.maxChars = 60, .kind = InputKind::Phone});
-    addTextField(section, QStringLiteral("Website"), &Proposal::businessWebsite,
-                 {.maxChars = 120, .kind = InputKind::Url});
-    addTextField(section, QStringLiteral("Address"), &Proposal::businessAddress, {.maxChars = 300, .lines = 3});
+    addTextField(section, QStringLiteral("Business name"), &Proposal::businessName, 120);
+    addTextField(section, QStringLiteral("Email"), &Proposal::businessEmail, 120, 1, InputKind::Email);
+    addTextField(section, QStringLiteral("Phone"), &Proposal::businessPhone, 60, 1, InputKind::Phone);
+    addTextField(section, QStringLiteral("Website"), &Proposal::businessWebsite, 120, 1, InputKind::Url);
+    addTextField(section, QStringLiteral("Address"), &Proposal::businessAddress, 300, 3);
 }
 
 void ProposalForm::createPreparedForSection(QVBoxLayout* layout) {
     FormSection* section = addSection(layout, QStringLiteral("Prepared for"));
-    addTextField(section, QStringLiteral("Client name"), &Proposal::clientName, {.maxChars = 120});
-    addTextField(section, QStringLiteral("Company"), &Proposal::clientCompany, {.maxChars = 120});
-    addTextField(section, QStringLiteral("Client email"), &Proposal::clientEmail,
-                 {.maxChars = 120, .kind = InputKind::Email});
-    addTextField(section, QStringLiteral("Client address"), &Proposal::clientAddress, {.maxChars = 300, .lines = 3});
+    addTextField(section, QStringLiteral("Client name"), &Proposal::clientName, 120);
+    addTextField(section, QStringLiteral("Company"), &Proposal::clientCompany, 120);
+    addTextField(section, QStringLiteral("Client email"), &Proposal::clientEmail, 120, 1, InputKind::Email);
+    addTextField(section, QStringLiteral("Client address"), &Proposal::clientAddress, 300, 3);
 }
 
 void ProposalForm::createContentSection(QVBoxLayout* layout) {
     FormSection* section = addSection(layout, QStringLiteral("The proposal"),
                                       QStringLiteral("Sections left empty are left out of the PDF."));
-    addTextField(section, QStringLiteral("Executive summary"), &Proposal::executiveSummary,
-                 {.maxChars = 3000, .lines = 3});
-    addTextField(section, QStringLiteral("Objectives (one per line)"), &Proposal::objectives,
-                 {.maxChars = 3000, .lines = 3});
-    addTextField(section, QStringLiteral("Scope (one per line)"), &Proposal::scope, {.maxChars = 3000, .lines = 3});
-    addTextField(section, QStringLiteral("Timeline (one step per line)"), &Proposal::timeline,
-                 {.maxChars = 3000, .lines = 3});
+    addTextField(section, QStringLiteral("Executive summary"), &Proposal::executiveSummary, 3000, 3);
+    addTextField(section, QStringLiteral("Objectives (one per line)"), &Proposal::objectives, 3000, 3);
+    addTextField(section, QStringLiteral("Scope (one per line)"), &Proposal::scope, 3000, 3);
+    addTextField(section, QStringLiteral("Timeline (one step per line)"), &Proposal::timeline, 3000, 3);
 }
 
 void ProposalForm::createTermsSection(QVBoxLayout* layout) {
     FormSection* section = addSection(layout, QStringLiteral("Terms and notes"));
-    addTextField(section, QStringLiteral("Terms"), &Proposal::terms, {.maxChars = 4000, .lines = 3});
-    addTextField(section, QStringLiteral("Notes"), &Proposal::notes, {.maxChars = 1000, .lines = 2});
+    addTextField(section, QStringLiteral("Terms"), &Proposal::terms, 4000, 3);
+    addTextField(section, QStringLiteral("Notes"), &Proposal::notes, 1000, 2);
 }
 
 void ProposalForm::createFoot(QVBoxLayout* layout) {
@@ -219,7 +218,8 @@ void ProposalForm::createFoot(QVBoxLayout* layout) {
     connect(m_exportButton, &QPushButton::clicked, this, &ProposalForm::exportRequested);
     foot->addWidget(m_exportButton);
 
-    auto* closing = new QLabel(translate(QStringLiteral("Proposals are made on this device and never uploaded.")));
+    auto* closing =
+        new QLabel(translate(QStringLiteral("Proposals are made on this device and never uploaded.")));
     closing->setAlignment(Qt::AlignHCenter);
     closing->setWordWrap(true);
     applyLabelStyle(closing, 12, QFont::Normal, 16, TextTone::Muted);

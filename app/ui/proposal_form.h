@@ -47,9 +47,10 @@ private:
     void createTermsSection(QVBoxLayout* layout);
     void createFoot(QVBoxLayout* layout);
     FormSection* addSection(QVBoxLayout* layout, const QString& title, const QString& subtitle = {});
-    FormTextField* addTextField(FormSection* section, const QString& label, QString Proposal::* member,
-                                const FormTextOptions& options);
-    void addDateField(FormSection* section, const QString& label, QString Proposal::* member);
+    FormTextField* addTextField(FormSection* section, const QString& label, QString Proposal::*member,
+                                int maxChars, int lines = 1, InputKind kind = InputKind::Text,
+                                const QString& hint = {});
+    void addDateField(FormSection* section, const QString& label, QString Proposal::*member);
     void updateButtonIcons();
     void refresh();
 
