@@ -22,6 +22,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void applyColours();
+
     QLabel* m_icon = nullptr;
     QLabel* m_text = nullptr;
 };

@@ -10,7 +10,13 @@
 #include <functional>
 #include <vector>
 
+class QHBoxLayout;
+class QLabel;
+
 namespace ventrale {
+
+class BrandTile;
+class ElidedLabel;
 
 // One command offered in the header bar.
 struct HeaderAction {
@@ -32,6 +38,27 @@ public:
     void setActions(std::vector<HeaderAction> actions);
     void setWide(bool wide);
     bool isWide() const;
+
+    QString productId() const { return m_productId; }
+
+    static constexpr int height = 64;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuildActions();
+    void applyColours();
+    QWidget* createActionButton(const HeaderAction& action);
+    QWidget* createMoreButton();
+
+    QString m_productId;
+    std::vector<HeaderAction> m_actions;
+    bool m_wide = true;
+    BrandTile* m_tile = nullptr;
+    ElidedLabel* m_name = nullptr;
+    QLabel* m_byline = nullptr;
+    QHBoxLayout* m_trailing = nullptr;
 };
 
 } // namespace ventrale

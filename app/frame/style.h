@@ -4,6 +4,7 @@
 // be made together with every caller.
 
 class QApplication;
+class QFont;
 class QWidget;
 
 namespace ventrale {
@@ -15,5 +16,11 @@ void installApplicationStyle(QApplication& app);
 // Buttons take their look from the dynamic property "variant": "filled" (primary, 48 px tall,
 // radius 10, label weight 600), "outlined" (48 px, radius 10), "text" (40 px) or "icon" (40 x 40).
 void setButtonVariant(QWidget* button, const char* variant);
+
+// A flat card: surface colour, radius 14, a 1 px border in outlineVariant at 60 % opacity.
+void setCardStyle(QWidget* widget);
+
+// The interface font: Public Sans at the given pixel size and weight.
+QFont interfaceFont(int pixelSize, int weight = 400);
 
 } // namespace ventrale

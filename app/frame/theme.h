@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QObject>
 
+class QVariantAnimation;
+
 namespace ventrale {
 
 // The colours of one theme: the Material 3 roles generated from the seed #099FD5 (tonal spot),
@@ -52,11 +54,32 @@ public:
     const StatusColours& statusColours() const;
     bool dark() const; // the target of the current transition
 
+    // True when VENTRALE_THEME decides the theme and the system's setting is ignored.
+    bool forced() const;
+    // How far the current transition has come, 0 to 1; 1 when the colours are at rest.
+    double transitionProgress() const;
+    static constexpr int transitionMilliseconds = 200;
+
+    // The system's light or dark setting as last reported; animates to it unless forced.
+    void setSystemDark(bool dark);
+
 Q_SIGNALS:
     void schemeChanged();
 
 protected:
     explicit ThemeManager(QObject* parent = nullptr);
+
+private:
+    void startTransition(bool dark);
+    void applyProgress(double progress);
+
+    bool m_forced = false;
+    bool m_dark = false;
+    bool m_systemReported = false;
+    double m_progress = 1.0;
+    ColourScheme m_from, m_to, m_scheme;
+    StatusColours m_statusFrom, m_statusTo, m_status;
+    QVariantAnimation* m_animation = nullptr;
 };
 
 // statusColoursOf: the status colours of the theme in force (light ones when there is none).

@@ -1,0 +1,183 @@
+#include "app/frame/header_bar.h"
+
+#include "app/base/translate.h"
+#include "app/frame/brand_tile.h"
+#include "app/frame/elided_label.h"
+#include "app/frame/icons.h"
+#include "app/frame/style.h"
+#include "app/frame/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ventrale {
+
+namespace {
+
+constexpr int leftPadding = 24;
+constexpr int rightPadding = 8;
+constexpr int tileGap = 12;
+constexpr int actionGap = 4;
+constexpr int iconSize = 24;
+constexpr auto iconProperty = "headerIcon";
+
+QString tooltipOf(const HeaderAction& action) {
+    if (action.shortcut.isEmpty())
+        return action.label;
+    return action.label + QStringLiteral(" (") + action.shortcut.toString(QKeySequence::NativeText) +
+           QStringLiteral(")");
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+HeaderBar::HeaderBar(const QString& productName, const QString& productIcon, const QString& productId,
+                     QWidget* parent)
+    : QWidget(parent)
+    , m_productId(productId) {
+    setFixedHeight(height);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(leftPadding, 0, rightPadding, 0);
+    row->setSpacing(0);
+
+    m_tile = new BrandTile(productIcon, this);
+    row->addWidget(m_tile);
+    row->addSpacing(tileGap);
+
+    auto* titles = new QVBoxLayout;
+    titles->setContentsMargins(0, 0, 0, 0);
+    titles->setSpacing(0);
+    m_name = new ElidedLabel(productName, this); // the product's name is never translated
+    m_name->setFont(interfaceFont(18, 700));
+    m_name->setFixedHeight(22);
+    m_byline = new QLabel(QStringLiteral("by korvani"), this);
+    m_byline->setFont(interfaceFont(12));
+    m_byline->setFixedHeight(16);
+    titles->addStretch();
+    titles->addWidget(m_name);
+    titles->addWidget(m_byline);
+    titles->addStretch();
+    row->addLayout(titles, 1);
+
+    m_trailing = new QHBoxLayout;
+    m_trailing->setContentsMargins(actionGap, 0, 0, 0);
+    m_trailing->setSpacing(actionGap);
+    row->addLayout(m_trailing);
+
+    connect(&ThemeManager::instance(), &ThemeManager::schemeChanged, this, &HeaderBar::applyColours);
+    applyColours();
+}
+
+void HeaderBar::setActions(std::vector<HeaderAction> actions) {
+    m_actions = std::move(actions);
+    rebuildActions();
+}
+
+void HeaderBar::setWide(bool wide) {
+    if (wide == m_wide)
+        return;
+    m_wide = wide;
+    rebuildActions();
+}
+
+bool HeaderBar::isWide() const {
+    return m_wide;
+}
+
+void HeaderBar::rebuildActions() {
+    // A button may be the one whose press led here, so it is deleted once its signal returns.
+    while (QLayoutItem* item = m_trailing->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    if (m_wide) {
+        for (const HeaderAction& action : m_actions)
+            m_trailing->addWidget(createActionButton(action));
+    } else if (!m_actions.empty()) {
+        m_trailing->addWidget(createMoreButton());
+    }
+    applyColours();
+}
+
+QWidget* HeaderBar::createActionButton(const HeaderAction& action) {
+    QAbstractButton* button = nullptr;
+    if (action.icon.isEmpty()) {
+        auto* text = new QPushButton(action.label, this);
+        setButtonVariant(text, "text");
+        button = text;
+    } else {
+        auto* icon = new QToolButton(this);
+        icon->setIconSize(QSize(iconSize, iconSize));
+        icon->setProperty(iconProperty, action.icon);
+        setButtonVariant(icon, "icon");
+        button = icon;
+    }
+    button->setToolTip(action.icon.isEmpty() && action.shortcut.isEmpty() ? QString() : tooltipOf(action));
+    button->setAccessibleName(action.label);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::TabFocus);
+    connect(button, &QAbstractButton::clicked, this, [onPressed = action.onPressed] {
+        if (onPressed)
+            onPressed();
+    });
+    return button;
+}
+
+QWidget* HeaderBar::createMoreButton() {
+    auto* button = new QToolButton(this);
+    const QString more = translate(QStringLiteral("More"));
+    button->setToolTip(more);
+    button->setAccessibleName(more);
+    button->setIconSize(QSize(iconSize, iconSize));
+    button->setProperty(iconProperty, QStringLiteral("more_vert"));
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::TabFocus);
+    setButtonVariant(button, "icon");
+
+    auto* menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("headerMoreMenu"));
+    for (const HeaderAction& action : m_actions) {
+        QAction* entry = menu->addAction(action.menuLabel); // shown verbatim
+        connect(entry, &QAction::triggered, this, [onPressed = action.onPressed] {
+            if (onPressed)
+                onPressed();
+        });
+    }
+    button->setMenu(menu);
+    return button;
+}
+
+void HeaderBar::applyColours() {
+    const ColourScheme& scheme = ThemeManager::instance().scheme();
+    setTextColour(m_name, scheme.onSurface);
+    setTextColour(m_byline, scheme.onSurfaceVariant);
+    for (int i = 0; i < m_trailing->count(); ++i) {
+        auto* button = qobject_cast<QToolButton*>(m_trailing->itemAt(i)->widget());
+        if (button && button->property(iconProperty).isValid())
+            button->setIcon(themedIcon(button->property(iconProperty).toString(), scheme.onSurface));
+    }
+    update();
+}
+
+void HeaderBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), ThemeManager::instance().scheme().pageBackground);
+}
+
+} // namespace ventrale
