@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,6 +36,15 @@ public:
     ~WorkspaceController() override;
 
     const AppDescriptor& descriptor() const;
+
+    // The autosave and the preview follow the last change after these delays.
+    static constexpr std::chrono::milliseconds autosaveDelay{350};
+    static constexpr std::chrono::milliseconds previewDelay{400};
+    // For tests: other delays, so that debouncing can be watched without long waits.
+    void setDelays(std::chrono::milliseconds autosave, std::chrono::milliseconds preview);
+    // For tests: where PDF builds get their fonts from while none are loaded; called on a worker.
+    using FontLoader = std::function<std::shared_ptr<const ProposalFonts>()>;
+    void setFontLoader(FontLoader loader);
 
     // State. Editors write the proposal's fields in place, then call markChanged.
     Proposal& proposal();
@@ -88,6 +98,14 @@ public:
 
 private:
     struct State;
+    struct BuildResult;
+    void notify();
+    void setStatus(QString status);
+    QFuture<QByteArray> startBuild();
+    QString newId(qint64 nowMicroseconds);
+    void loadDraft(const std::optional<QString>& text);
+    bool loadHistory(const std::optional<QString>& text);
+
     std::unique_ptr<State> d;
 };
 

@@ -1,0 +1,510 @@
+#include "app/core/workspace_controller.h"
+
+#include "app/pdf/totals.h"
+#include "app/storage/document_store.h"
+#include "app/storage/saved_documents.h"
+
+#include <QPromise>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <exception>
+
+namespace ventrale {
+
+namespace {
+
+const QString savingStatus = QStringLiteral("Saving…");
+const QString draftSavedStatus = QStringLiteral("Draft saved on this device");
+const QString draftFailedStatus = QStringLiteral("Could not save on this device");
+const QString saveFailedStatus = QStringLiteral("Could not save on this device.");
+const QString unreadableStatus = QStringLiteral("A saved draft could not be read and was skipped.");
+
+bool succeeded(QFuture<void> future) {
+    try {
+        future.waitForFinished();
+        return !future.isCanceled();
+    } catch (...) {
+        return false;
+    }
+}
+
+QString capitalised(const QString& word) {
+    return word.left(1).toUpper() + word.mid(1);
+}
+
+qint64 microsecondsNow() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+struct WorkspaceController::State {
+    State(const AppDescriptor& descriptor, std::shared_ptr<DocumentStore> store)
+        : descriptor(descriptor)
+        , store(std::move(store))
+        , proposal(descriptor.blank()) {}
+
+    const AppDescriptor descriptor;
+    const std::shared_ptr<DocumentStore> store;
+    FontLoader fontLoader = &loadProposalFonts;
+    std::shared_ptr<const ProposalFonts> fonts;
+
+    Proposal proposal;
+    std::vector<HistoryEntry> history;
+    std::optional<QString> currentId;
+    QString status;
+    std::optional<QString> errorMessage;
+    bool exporting = false;
+    int revision = 0;
+    std::shared_ptr<const QByteArray> previewBytes;
+
+    QTimer autosaveTimer;
+    QTimer previewTimer;
+
+    std::vector<std::pair<ListenerId, std::shared_ptr<const std::function<void()>>>> listeners;
+    ListenerId nextListenerId = 1;
+
+    // Builds run here, so that the controller can wait for them when it goes away.
+    QThreadPool builds;
+    // Generations of preview builds: the result of an older build never replaces a newer one.
+    quint64 buildsStarted = 0;
+    quint64 newestBuildShown = 0;
+
+    // Ids stay unique even when two are made within one microsecond.
+    qint64 lastIdMicroseconds = 0;
+};
+
+struct WorkspaceController::BuildResult {
+    std::shared_ptr<const ProposalFonts> fonts;
+    QByteArray bytes;
+    std::exception_ptr failure;
+};
+
+WorkspaceController::WorkspaceController(const AppDescriptor& descriptor, QObject* parent)
+    : WorkspaceController(descriptor, std::make_shared<DocumentStore>(descriptor.productId), parent) {}
+
+WorkspaceController::WorkspaceController(const AppDescriptor& descriptor,
+                                         std::shared_ptr<DocumentStore> store, QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<State>(descriptor, std::move(store))) {
+    d->autosaveTimer.setSingleShot(true);
+    d->previewTimer.setSingleShot(true);
+    setDelays(autosaveDelay, previewDelay);
+    connect(&d->autosaveTimer, &QTimer::timeout, this, [this] { saveDraft(); });
+    connect(&d->previewTimer, &QTimer::timeout, this, [this] { refreshPreview(); });
+}
+
+WorkspaceController::~WorkspaceController() {
+    // Continuations of unfinished work refer to this object: let the work end while it still exists.
+    // This also lets the last autosave reach the disk.
+    d->store->waitForIdle();
+    d->builds.waitForDone();
+}
+
+const AppDescriptor& WorkspaceController::descriptor() const {
+    return d->descriptor;
+}
+
+void WorkspaceController::setDelays(std::chrono::milliseconds autosave, std::chrono::milliseconds preview) {
+    d->autosaveTimer.setInterval(autosave);
+    d->previewTimer.setInterval(preview);
+}
+
+void WorkspaceController::setFontLoader(FontLoader loader) {
+    d->fontLoader = std::move(loader);
+}
+
+Proposal& WorkspaceController::proposal() {
+    return d->proposal;
+}
+const Proposal& WorkspaceController::proposal() const {
+    return d->proposal;
+}
+const std::vector<HistoryEntry>& WorkspaceController::history() const {
+    return d->history;
+}
+const std::optional<QString>& WorkspaceController::currentId() const {
+    return d->currentId;
+}
+const QString& WorkspaceController::status() const {
+    return d->status;
+}
+const std::optional<QString>& WorkspaceController::errorMessage() const {
+    return d->errorMessage;
+}
+bool WorkspaceController::exporting() const {
+    return d->exporting;
+}
+int WorkspaceController::revision() const {
+    return d->revision;
+}
+std::shared_ptr<const QByteArray> WorkspaceController::previewBytes() const {
+    return d->previewBytes;
+}
+
+WorkspaceController::ListenerId WorkspaceController::addListener(std::function<void()> listener) {
+    const ListenerId id = d->nextListenerId++;
+    d->listeners.emplace_back(id, std::make_shared<const std::function<void()>>(std::move(listener)));
+    return id;
+}
+
+void WorkspaceController::removeListener(ListenerId id) {
+    std::erase_if(d->listeners, [id](const auto& listener) { return listener.first == id; });
+}
+
+void WorkspaceController::notify() {
+    // A listener may add or remove listeners: walk a copy, and skip those removed meanwhile. One
+    // added during the walk hears from the next notification on.
+    const auto listeners = d->listeners;
+    for (const auto& [id, listener] : listeners) {
+        const bool stillListening =
+            std::any_of(d->listeners.begin(), d->listeners.end(),
+                        [id = id](const auto& current) { return current.first == id; });
+        if (stillListening)
+            (*listener)();
+    }
+}
+
+void WorkspaceController::setStatus(QString status) {
+    d->status = std::move(status);
+    notify();
+}
+
+void WorkspaceController::markChanged() {
+    d->errorMessage.reset();
+    d->status = savingStatus;
+    notify();
+    d->autosaveTimer.start();
+    d->previewTimer.start();
+}
+
+void WorkspaceController::markStructureChanged() {
+    ++d->revision;
+    markChanged();
+}
+
+void WorkspaceController::replaceProposal(Proposal proposal, std::optional<QString> id) {
+    d->proposal = std::move(proposal);
+    d->currentId = std::move(id);
+    ++d->revision;
+    // Neither is waited for; a failure shows at the next save, which writes "current" again.
+    if (d->currentId)
+        d->store->write(currentDocument, *d->currentId);
+    else
+        d->store->remove(currentDocument);
+    markChanged();
+}
+
+void WorkspaceController::newProposal() {
+    replaceProposal(d->descriptor.newKeepingBusiness(d->proposal));
+    setStatus(QStringLiteral("New ") + d->descriptor.itemWord +
+              QStringLiteral(" ready. Business details were kept."));
+}
+
+void WorkspaceController::loadSample() {
+    replaceProposal(d->descriptor.sample());
+    setStatus(QStringLiteral("Sample ") + d->descriptor.itemWord +
+              QStringLiteral(" loaded. Replace it with your own details."));
+}
+
+void WorkspaceController::openSaved(const HistoryEntry& entry) {
+    const QString id = entry.id;
+    replaceProposal(deepCopy(entry.data), id);
+    setStatus(QStringLiteral("Saved ") + d->descriptor.itemWord + QStringLiteral(" opened."));
+}
+
+void WorkspaceController::duplicateSaved(const HistoryEntry& entry) {
+    replaceProposal(d->descriptor.duplicate(deepCopy(entry.data)));
+    setStatus(capitalised(d->descriptor.itemWord) + QStringLiteral(" duplicated with a new number."));
+}
+
+QFuture<void> WorkspaceController::deleteSaved(const HistoryEntry& entry) {
+    const QString id = entry.id; // entry may be an element of the list changed here
+    std::erase_if(d->history, [&](const HistoryEntry& saved) { return saved.id == id; });
+
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    // The list is written as it stands when the write starts, so that a save made meanwhile is kept.
+    const auto writeHistory = [this, promise] {
+        d->store->write(historyDocument, historyText(d->history))
+            .then(this, [this, promise](QFuture<void> written) {
+                if (succeeded(written))
+                    setStatus(QStringLiteral("Saved ") + d->descriptor.itemWord +
+                              QStringLiteral(" deleted."));
+                promise->finish();
+            });
+    };
+    if (d->currentId == id) {
+        d->currentId.reset();
+        d->store->remove(currentDocument).then(this, [promise, writeHistory](QFuture<void> removed) {
+            if (succeeded(removed))
+                writeHistory();
+            else
+                promise->finish();
+        });
+    } else {
+        writeHistory();
+    }
+    return promise->future();
+}
+
+QString WorkspaceController::newId(qint64 nowMicroseconds) {
+    d->lastIdMicroseconds = std::max(nowMicroseconds, d->lastIdMicroseconds + 1);
+    return historyId(d->descriptor.itemWord, d->lastIdMicroseconds);
+}
+
+QFuture<bool> WorkspaceController::saveToHistory(bool quiet) {
+    const qint64 now = microsecondsNow();
+    if (!d->currentId)
+        d->currentId = newId(now);
+    const Proposal& proposal = d->proposal;
+    HistoryEntry entry{
+        .id = *d->currentId,
+        .savedAt = savedTimeFromEpoch(now),
+        .total = hasPricing(proposal)
+                     ? std::optional(
+                           computeTotals(proposal.pricing, proposal.discountRate, proposal.taxRate).total)
+                     : std::nullopt,
+        .data = deepCopy(proposal),
+    };
+    std::vector<HistoryEntry> list;
+    list.reserve(d->history.size() + 1);
+    list.push_back(std::move(entry));
+    for (HistoryEntry& old : d->history)
+        if (old.id != list.front().id)
+            list.push_back(std::move(old));
+    if (int(list.size()) > d->descriptor.historyLimit)
+        list.resize(std::max(0, d->descriptor.historyLimit));
+    d->history = std::move(list);
+
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    const auto finish = [this, quiet, promise](bool saved) {
+        if (!quiet)
+            d->status = saved ? capitalised(d->descriptor.itemWord) + QStringLiteral(" saved on this device.")
+                              : saveFailedStatus;
+        notify();
+        promise->addResult(saved);
+        promise->finish();
+    };
+    const auto writeDraft = [this, finish] { saveDraft().then(this, [finish] { finish(true); }); };
+    d->store->write(historyDocument, historyText(d->history))
+        .then(this, [this, finish, writeDraft](QFuture<void> written) {
+            if (!succeeded(written))
+                return finish(false);
+            // When the proposal was replaced meanwhile, replaceProposal has already written or removed
+            // "current" for the new one; writing the old id now would tie the new draft to this entry.
+            if (!d->currentId || *d->currentId != d->history.front().id)
+                return writeDraft();
+            d->store->write(currentDocument, *d->currentId)
+                .then(this, [finish, writeDraft](QFuture<void> written) {
+                    if (!succeeded(written))
+                        return finish(false);
+                    writeDraft();
+                });
+        });
+    return promise->future();
+}
+
+QFuture<void> WorkspaceController::saveDraft() {
+    d->autosaveTimer.stop();
+    return d->store->write(draftDocument, draftText(d->proposal)).then(this, [this](QFuture<void> written) {
+        setStatus(succeeded(written) ? draftSavedStatus : draftFailedStatus);
+    });
+}
+
+void WorkspaceController::addDeliverable() {
+    if (int(d->proposal.deliverables.size()) >= maxDeliverables) {
+        d->errorMessage = QStringLiteral("Maximum %1 deliverables per proposal.").arg(maxDeliverables);
+        notify();
+        return;
+    }
+    d->proposal.deliverables.push_back(Deliverable{});
+    markStructureChanged();
+}
+
+void WorkspaceController::removeDeliverable(int index) {
+    auto& deliverables = d->proposal.deliverables;
+    if (index < 0 || index >= int(deliverables.size()))
+        return;
+    if (deliverables.size() >= 2)
+        deliverables.erase(deliverables.begin() + index);
+    else
+        deliverables.front() = Deliverable{};
+    markStructureChanged();
+}
+
+void WorkspaceController::addPricingLine() {
+    if (int(d->proposal.pricing.size()) >= maxPricingLines) {
+        d->errorMessage = QStringLiteral("Maximum %1 pricing lines per proposal.").arg(maxPricingLines);
+        notify();
+        return;
+    }
+    d->proposal.pricing.push_back(PricingLine{});
+    markStructureChanged();
+}
+
+void WorkspaceController::removePricingLine(int index) {
+    auto& pricing = d->proposal.pricing;
+    if (index < 0 || index >= int(pricing.size()))
+        return;
+    if (pricing.size() >= 2)
+        pricing.erase(pricing.begin() + index);
+    else
+        pricing.front() = PricingLine{};
+    markStructureChanged();
+}
+
+void WorkspaceController::setAccentFromSwatch(const QString& colour) {
+    d->proposal.accentColor = colour;
+    markStructureChanged();
+}
+
+void WorkspaceController::setLogo(const QString& base64) {
+    d->proposal.logo = base64;
+    markChanged();
+}
+
+void WorkspaceController::removeLogo() {
+    d->proposal.logo.clear();
+    markChanged();
+}
+
+QFuture<QByteArray> WorkspaceController::startBuild() {
+    // The copy shares its text buffers until the worker makes it a deep copy of its own.
+    return QtConcurrent::run(&d->builds,
+                             [proposal = d->proposal, fonts = d->fonts, loader = d->fontLoader,
+                              build = d->descriptor.buildPdf] {
+                                 BuildResult result;
+                                 try {
+                                     result.fonts = fonts ? fonts : loader();
+                                     result.bytes = build(deepCopy(proposal), *result.fonts);
+                                 } catch (...) {
+                                     result.failure = std::current_exception();
+                                 }
+                                 return result;
+                             })
+        .then(this, [this](const BuildResult& result) {
+            if (!d->fonts)
+                d->fonts = result.fonts;
+            if (result.failure)
+                std::rethrow_exception(result.failure);
+            return result.bytes;
+        });
+}
+
+QFuture<void> WorkspaceController::refreshPreview() {
+    d->previewTimer.stop();
+    const quint64 generation = ++d->buildsStarted;
+    return startBuild().then(this, [this, generation](QFuture<QByteArray> built) {
+        if (generation < d->newestBuildShown)
+            return;
+        d->newestBuildShown = generation;
+        try {
+            d->previewBytes = std::make_shared<const QByteArray>(built.result());
+        } catch (...) {
+            d->previewBytes.reset();
+        }
+        notify();
+    });
+}
+
+bool WorkspaceController::validateForExport() {
+    const std::optional<ValidationFailure> failure = d->descriptor.validate(d->proposal);
+    d->errorMessage = failure ? std::optional(failure->message) : std::nullopt;
+    notify();
+    return !failure;
+}
+
+QFuture<std::optional<QByteArray>> WorkspaceController::prepareExport() {
+    if (const std::optional<ValidationFailure> failure = d->descriptor.validate(d->proposal)) {
+        d->errorMessage = failure->message;
+        notify();
+        return QtFuture::makeReadyFuture(std::optional<QByteArray>());
+    }
+    d->exporting = true;
+    notify();
+
+    auto promise = std::make_shared<QPromise<std::optional<QByteArray>>>();
+    promise->start();
+    saveToHistory(true).then(this, [this, promise](QFuture<bool>) {
+        startBuild().then(this, [this, promise](QFuture<QByteArray> built) {
+            d->exporting = false;
+            notify();
+            try {
+                promise->addResult(std::optional(built.result()));
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        });
+    });
+    return promise->future();
+}
+
+void WorkspaceController::loadDraft(const std::optional<QString>& text) {
+    if (text) {
+        try {
+            if (std::optional<Proposal> draft = parseDraft(*text, d->descriptor.fromJson)) {
+                d->proposal = std::move(*draft);
+                return;
+            }
+        } catch (...) {
+        }
+        d->status = unreadableStatus;
+    }
+    // A draft that cannot be used is kept aside before the next autosave replaces it. Without a
+    // file this does nothing.
+    d->store->keepAside(draftDocument);
+}
+
+bool WorkspaceController::loadHistory(const std::optional<QString>& text) {
+    if (text) {
+        try {
+            const SavedTime now = savedTimeFromEpoch(microsecondsNow());
+            if (auto entries = parseHistory(*text, d->descriptor.fromJson, d->descriptor.historyLimit, now)) {
+                d->history = std::move(*entries);
+                return true;
+            }
+        } catch (...) {
+        }
+        d->status = unreadableStatus;
+        d->store->keepAside(historyDocument);
+        return false;
+    }
+    d->store->keepAside(historyDocument);
+    return true;
+}
+
+QFuture<void> WorkspaceController::loadSavedState() {
+    // The store runs these in order; nothing written later can come before them.
+    QFuture<std::optional<QString>> draft = d->store->read(draftDocument);
+    QFuture<std::optional<QString>> history = d->store->read(historyDocument);
+    QFuture<std::optional<QString>> current = d->store->read(currentDocument);
+
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    const auto finish = [this, promise] {
+        ++d->revision;
+        notify();
+        refreshPreview().then(this, [promise] { promise->finish(); });
+    };
+    draft.then(this, [this, history, current, finish](const std::optional<QString>& text) mutable {
+        loadDraft(text);
+        history.then(this, [this, current, finish](const std::optional<QString>& text) mutable {
+            if (!loadHistory(text))
+                return finish();
+            current.then(this, [this, finish](const std::optional<QString>& id) {
+                d->currentId = id;
+                finish();
+            });
+        });
+    });
+    return promise->future();
+}
+
+} // namespace ventrale
