@@ -1,0 +1,152 @@
+#include "app/preview/pdf_preview.h"
+
+#include "app/base/translate.h"
+#include "app/preview/page_column.h"
+#include "app/preview/preview_geometry.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTimer>
+
+namespace ventrale {
+
+namespace {
+
+// The page column's scroll bar floats in the right-hand padding instead of narrowing the pages.
+constexpr int scrollBarWidth = 10;
+constexpr int scrollBarInset = 3;
+
+} // namespace
+
+PdfPreview::PdfPreview(QWidget* parent)
+    : PdfPreview(renderPagesInBackground, parent) {}
+
+PdfPreview::PdfPreview(PageRenderer renderer, QWidget* parent)
+    : QWidget(parent)
+    , m_renderer(std::move(renderer))
+    , m_newestGeneration(std::make_shared<std::atomic<quint64>>(0)) {
+    setAccessibleName(translate(QStringLiteral("Preview")));
+    m_stack = new QStackedLayout(this);
+    createPlaceholder();
+    createPageView();
+    showPages(false);
+}
+
+PdfPreview::~PdfPreview() {
+    // Renders still running find themselves overtaken and stop early.
+    m_newestGeneration->store(m_renderGeneration + 1);
+}
+
+void PdfPreview::createPlaceholder() {
+    m_placeholder = new QLabel(translate(QStringLiteral("Preparing preview…")), this);
+    m_placeholder->setAlignment(Qt::AlignCenter);
+    m_placeholder->setWordWrap(true);
+    m_placeholder->setForegroundRole(QPalette::PlaceholderText);
+    m_stack->addWidget(m_placeholder);
+}
+
+void PdfPreview::createPageView() {
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->viewport()->setAutoFillBackground(false);
+    m_scrollArea->setAutoFillBackground(false);
+    m_column = new PageColumn;
+    m_column->setAutoFillBackground(false);
+    m_scrollArea->setWidget(m_column);
+    m_stack->addWidget(m_scrollArea);
+
+    m_scrollBar = new QScrollBar(Qt::Vertical, this);
+    QScrollBar* inner = m_scrollArea->verticalScrollBar();
+    connect(inner, &QScrollBar::rangeChanged, this, [this, inner](int minimum, int maximum) {
+        m_scrollBar->setRange(minimum, maximum);
+        m_scrollBar->setPageStep(inner->pageStep());
+        m_scrollBar->setSingleStep(inner->singleStep());
+        m_scrollBar->setVisible(maximum > minimum && m_stack->currentWidget() == m_scrollArea);
+    });
+    connect(inner, &QScrollBar::valueChanged, m_scrollBar, &QScrollBar::setValue);
+    connect(m_scrollBar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+}
+
+void PdfPreview::setPdfBytes(std::shared_ptr<const QByteArray> bytes) {
+    if (bytes == m_bytes)
+        return;
+    m_bytes = std::move(bytes);
+    if (!m_bytes) {
+        // Nothing to show: drop the pages and whatever render is still on its way.
+        m_newestGeneration->store(++m_renderGeneration);
+        m_column->clearPages();
+        showPages(false);
+        return;
+    }
+    if (m_lastWidth > 0)
+        startRender(m_lastWidth);
+}
+
+const std::vector<QImage>& PdfPreview::pageImages() const {
+    return m_column->images();
+}
+
+double PdfPreview::pageAspect() const {
+    return m_column->pageAspect();
+}
+
+void PdfPreview::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_scrollBar->setGeometry(width() - scrollBarWidth - scrollBarInset, 0, scrollBarWidth, height());
+    m_scrollBar->raise();
+    layoutPages();
+}
+
+void PdfPreview::layoutPages() {
+    m_pageWidth = previewPageWidth(width());
+    m_column->setPageWidth(m_pageWidth);
+    if (m_pageWidth < 1 || !needsRender(m_pageWidth, m_lastWidth))
+        return;
+    m_lastWidth = m_pageWidth;
+    if (m_renderScheduled)
+        return;
+    // Rendering waits until the layout pass that asked for it is over.
+    m_renderScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_renderScheduled = false;
+        startRender(m_lastWidth);
+    });
+}
+
+void PdfPreview::startRender(double pageWidth) {
+    if (!m_bytes)
+        return;
+    const quint64 generation = ++m_renderGeneration;
+    m_newestGeneration->store(generation);
+    RenderRequest request;
+    request.bytes = m_bytes;
+    request.pageWidth = pageWidth;
+    request.scale = renderScale(devicePixelRatioF());
+    request.stillNewest = [newest = m_newestGeneration, generation] { return newest->load() == generation; };
+    m_renderer(std::move(request)).then(this, [this, generation](std::optional<RenderedPages> rendered) {
+        applyRender(generation, std::move(rendered));
+    });
+}
+
+void PdfPreview::applyRender(quint64 generation, std::optional<RenderedPages> rendered) {
+    // A failed or overtaken render leaves the pages on show as they are.
+    if (generation != m_renderGeneration || !rendered || rendered->images.empty())
+        return;
+    m_column->setPages(std::move(rendered->images), rendered->pageAspect);
+    showPages(true);
+    Q_EMIT pagesChanged();
+}
+
+void PdfPreview::showPages(bool shown) {
+    m_stack->setCurrentWidget(shown ? static_cast<QWidget*>(m_scrollArea) : m_placeholder);
+    const QScrollBar* inner = m_scrollArea->verticalScrollBar();
+    m_scrollBar->setVisible(shown && inner->maximum() > inner->minimum());
+}
+
+} // namespace ventrale

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/preview/page_renderer.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QScrollArea;
+class QScrollBar;
+class QStackedLayout;
+
+namespace ventrale {
+
+class PageColumn;
+
+// Turns PDF bytes into a scrolling column of page images at the width it is given. Renders run
+// off the UI thread; only the newest one started is put on screen, and while it runs the previous
+// pages stay. "Preparing preview…" shows until a render has succeeded.
+class PdfPreview : public QWidget {
+    Q_OBJECT
+public:
+    explicit PdfPreview(QWidget* parent = nullptr);
+    // For tests: renders are started through renderer.
+    explicit PdfPreview(PageRenderer renderer, QWidget* parent = nullptr);
+    ~PdfPreview() override;
+
+    // A new object renders again at the last width; the same object again changes nothing;
+    // nothing clears the pages.
+    void setPdfBytes(std::shared_ptr<const QByteArray> bytes);
+    const std::shared_ptr<const QByteArray>& pdfBytes() const { return m_bytes; }
+
+    const std::vector<QImage>& pageImages() const;
+    double pageAspect() const;
+    // The width of the page boxes for the current size, and that of the last render started from
+    // a layout pass (0 before the first).
+    double pageWidth() const { return m_pageWidth; }
+    double lastWidth() const { return m_lastWidth; }
+    quint64 renderGeneration() const { return m_renderGeneration; }
+
+Q_SIGNALS:
+    // A render's pages have replaced the ones on show.
+    void pagesChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void createPlaceholder();
+    void createPageView();
+    void layoutPages();
+    void startRender(double pageWidth);
+    void applyRender(quint64 generation, std::optional<RenderedPages> rendered);
+    void showPages(bool shown);
+
+    PageRenderer m_renderer;
+    std::shared_ptr<const QByteArray> m_bytes;
+    quint64 m_renderGeneration = 0;
+    // Read by rendering threads to give up on renders that can no longer be shown.
+    std::shared_ptr<std::atomic<quint64>> m_newestGeneration;
+    double m_lastWidth = 0;
+    double m_pageWidth = 0;
+    bool m_renderScheduled = false;
+
+    QStackedLayout* m_stack = nullptr;
+    QLabel* m_placeholder = nullptr;
+    QScrollArea* m_scrollArea = nullptr;
+    PageColumn* m_column = nullptr;
+    QScrollBar* m_scrollBar = nullptr;
+};
+
+} // namespace ventrale
