@@ -136,11 +136,13 @@ void PdfPreview::startRender(double pageWidth) {
 
 void PdfPreview::applyRender(quint64 generation, std::optional<RenderedPages> rendered) {
     // A failed or overtaken render leaves the pages on show as they are.
-    if (generation != m_renderGeneration || !rendered || rendered->images.empty())
-        return;
-    m_column->setPages(std::move(rendered->images), rendered->pageAspect);
-    showPages(true);
-    Q_EMIT pagesChanged();
+    const bool shown = generation == m_renderGeneration && rendered && !rendered->images.empty();
+    if (shown) {
+        m_column->setPages(std::move(rendered->images), rendered->pageAspect);
+        showPages(true);
+        Q_EMIT pagesChanged();
+    }
+    Q_EMIT renderFinished();
 }
 
 void PdfPreview::showPages(bool shown) {

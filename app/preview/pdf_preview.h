@@ -46,6 +46,8 @@ public:
 Q_SIGNALS:
     // A render's pages have replaced the ones on show.
     void pagesChanged();
+    // A render has ended, whether its pages were shown or dropped.
+    void renderFinished();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

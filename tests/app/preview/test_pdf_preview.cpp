@@ -1,0 +1,324 @@
+#include "app/preview/page_column.h"
+#include "app/preview/pdf_preview.h"
+#include "app/preview/preview_geometry.h"
+
+#include "pdf_fixtures.h"
+
+#include <QLabel>
+#include <QPromise>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+using namespace ventrale;
+
+namespace {
+
+using RenderFuture = QFuture<std::optional<RenderedPages>>;
+
+std::shared_ptr<const QByteArray> pdfOf(int pages) {
+    return std::make_shared<const QByteArray>(fixtures::makePdf(pages));
+}
+
+// Starts the real background renders and keeps what was asked.
+struct RecordingRenderer {
+    std::vector<double> widths;
+    int finished = 0;
+
+    PageRenderer renderer() {
+        return [this](RenderRequest request) {
+            widths.push_back(request.pageWidth);
+            return renderPagesInBackground(std::move(request));
+        };
+    }
+    void watch(PdfPreview& preview) {
+        QObject::connect(&preview, &PdfPreview::renderFinished, &preview, [this] { ++finished; });
+    }
+    // Every render started so far has ended and its result has reached the view.
+    bool settled() {
+        QCoreApplication::processEvents(); // starts a render scheduled by a layout pass
+        return QTest::qWaitFor([this] { return finished == int(widths.size()); }, 10000);
+    }
+};
+
+// Holds every render back until the test lets it finish, in whatever order the test chooses.
+struct ControlledRenderer {
+    struct Pending {
+        RenderRequest request;
+        std::shared_ptr<QPromise<std::optional<RenderedPages>>> promise;
+    };
+    std::vector<Pending> pending;
+
+    PageRenderer renderer() {
+        return [this](RenderRequest request) {
+            auto promise = std::make_shared<QPromise<std::optional<RenderedPages>>>();
+            promise->start();
+            pending.push_back({std::move(request), promise});
+            return promise->future();
+        };
+    }
+    void finish(size_t index) {
+        Pending& render = pending.at(index);
+        // Drawn in full, as if the render had not been overtaken.
+        RenderRequest request = render.request;
+        request.stillNewest = nullptr;
+        render.promise->addResult(renderPages(request));
+        render.promise->finish();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+};
+
+bool placeholderShown(const PdfPreview& preview) {
+    const auto* label = preview.findChild<QLabel*>();
+    return label && label->isVisible() && label->text() == QStringLiteral("Preparing preview…");
+}
+
+void showAt(PdfPreview& preview, int width) {
+    preview.resize(width, 700);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+}
+
+} // namespace
+
+class TestPdfPreview : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void geometry_data() {
+        QTest::addColumn<double>("offered");
+        QTest::addColumn<double>("pageWidth");
+        QTest::newRow("wide pane is capped") << 1000.0 << 760.0;
+        QTest::newRow("exactly the cap plus padding") << 792.0 << 760.0;
+        QTest::newRow("padding taken off") << 500.0 << 468.0;
+        QTest::newRow("unbounded") << double(INFINITY) << 760.0;
+        QTest::newRow("narrower than the padding") << 20.0 << 0.0;
+    }
+    void geometry() {
+        QFETCH(double, offered);
+        QFETCH(double, pageWidth);
+        QCOMPARE(previewPageWidth(offered), pageWidth);
+    }
+
+    void renderThreshold() {
+        QVERIFY(needsRender(468, 0));
+        QVERIFY(!needsRender(483, 468));
+        QVERIFY(!needsRender(488, 468));
+        QVERIFY(needsRender(489, 468));
+        QVERIFY(needsRender(447, 468));
+    }
+
+    void pixelSizes_data() {
+        QTest::addColumn<double>("pageWidth");
+        QTest::addColumn<double>("devicePixelRatio");
+        QTest::addColumn<QSizeF>("points");
+        QTest::addColumn<QSize>("pixels");
+        QTest::newRow("A4 at 760") << 760.0 << 1.0 << QSizeF(595, 842) << QSize(760, 1075);
+        QTest::newRow("ratio 1.5 at 468") << 468.0 << 1.5 << QSizeF(595, 842) << QSize(702, 993);
+        QTest::newRow("ratio 1.25 kept") << 468.0 << 1.25 << QSizeF(595, 842) << QSize(585, 828);
+        QTest::newRow("ratio 3 capped at 2") << 760.0 << 3.0 << QSizeF(595, 842) << QSize(1520, 2151);
+        QTest::newRow("landscape") << 760.0 << 1.0 << QSizeF(842, 595) << QSize(760, 537);
+        QTest::newRow("at least one pixel") << 0.2 << 1.0 << QSizeF(595, 842) << QSize(1, 1);
+    }
+    void pixelSizes() {
+        QFETCH(double, pageWidth);
+        QFETCH(double, devicePixelRatio);
+        QFETCH(QSizeF, points);
+        QFETCH(QSize, pixels);
+        QCOMPARE(pagePixelSize(pageWidth, renderScale(devicePixelRatio), points), pixels);
+    }
+
+    void showsPlaceholderUntilPagesArrive() {
+        RecordingRenderer recording;
+        PdfPreview preview(recording.renderer());
+        recording.watch(preview);
+        showAt(preview, 600);
+        QVERIFY(placeholderShown(preview));
+        QVERIFY(recording.widths.empty()); // nothing to draw yet
+
+        QSignalSpy applied(&preview, &PdfPreview::pagesChanged);
+        preview.setPdfBytes(pdfOf(2));
+        QTRY_COMPARE(applied.count(), 1);
+        QCOMPARE(preview.pageImages().size(), size_t(2));
+        QVERIFY(!placeholderShown(preview));
+
+        preview.setPdfBytes(nullptr);
+        QVERIFY(placeholderShown(preview));
+        QVERIFY(preview.pageImages().empty());
+    }
+
+    // The first render of a pane, at the display's own ratio (this test also runs with
+    // QT_SCALE_FACTOR=1.5).
+    void firstRenderSizes_data() {
+        QTest::addColumn<int>("paneWidth");
+        QTest::addColumn<double>("pageWidth");
+        QTest::addColumn<QSize>("pixels");
+        const double ratio = qApp->devicePixelRatio();
+        if (ratio == 1.0) {
+            QTest::newRow("1000-pixel pane") << 1000 << 760.0 << QSize(760, 1075);
+            QTest::newRow("500-pixel pane") << 500 << 468.0 << QSize(468, 662);
+        } else if (ratio == 1.5) {
+            QTest::newRow("1000-pixel pane") << 1000 << 760.0 << QSize(1140, 1613);
+            QTest::newRow("500-pixel pane") << 500 << 468.0 << QSize(702, 993);
+        }
+    }
+    void firstRenderSizes() {
+        QFETCH(int, paneWidth);
+        QFETCH(double, pageWidth);
+        QFETCH(QSize, pixels);
+        const QString forced = qEnvironmentVariable("QT_SCALE_FACTOR");
+        if (!forced.isEmpty())
+            QCOMPARE(qApp->devicePixelRatio(), forced.toDouble());
+
+        PdfPreview preview;
+        preview.setPdfBytes(pdfOf(1));
+        QSignalSpy applied(&preview, &PdfPreview::pagesChanged);
+        showAt(preview, paneWidth);
+        QTRY_COMPARE(applied.count(), 1);
+        QCOMPARE(preview.lastWidth(), pageWidth);
+        QCOMPARE(preview.pageImages().front().size(), pixels);
+        QCOMPARE(preview.pageImages().front().devicePixelRatio(), qApp->devicePixelRatio());
+    }
+
+    // On screen the bitmap lands pixel for pixel: no resampling, so the page stays sharp.
+    void pagesAreDrawnUnscaled() {
+        PdfPreview preview;
+        preview.setPdfBytes(pdfOf(1));
+        QSignalSpy applied(&preview, &PdfPreview::pagesChanged);
+        showAt(preview, 500);
+        QTRY_COMPARE(applied.count(), 1);
+
+        auto* column = preview.findChild<PageColumn*>();
+        QVERIFY(column);
+        const QImage page = preview.pageImages().front().convertToFormat(QImage::Format_RGB32);
+        const QImage screen = column->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const double ratio = screen.devicePixelRatio();
+        QCOMPARE(ratio, page.devicePixelRatio());
+        const QPoint origin = (column->pageBox(0).topLeft() * ratio).toPoint();
+        const int rows = std::min(page.height(), screen.height() - origin.y());
+        QVERIFY(rows > page.height() / 2);
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                if (screen.pixel(origin.x() + x, origin.y() + y) != page.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs").arg(x).arg(y)));
+            }
+        }
+    }
+
+    void smallWidthChangesStretch() {
+        RecordingRenderer recording;
+        PdfPreview preview(recording.renderer());
+        recording.watch(preview);
+        preview.setPdfBytes(pdfOf(1));
+        showAt(preview, 500);
+        QVERIFY(recording.settled());
+        QCOMPARE(recording.widths, std::vector<double>{468});
+
+        preview.resize(515, 700); // page width 483: 15 px more
+        QVERIFY(recording.settled());
+        QCOMPARE(recording.widths.size(), size_t(1));
+        QCOMPARE(preview.pageWidth(), 483.0);
+        QCOMPARE(preview.lastWidth(), 468.0);
+
+        preview.resize(521, 700); // page width 489: 21 px more than the last render
+        QVERIFY(recording.settled());
+        QCOMPARE(recording.widths, (std::vector<double>{468, 489}));
+        QCOMPARE(preview.pageImages().front().width(), qRound(489 * renderScale(qApp->devicePixelRatio())));
+    }
+
+    void newBytesRenderAtTheLastWidth() {
+        RecordingRenderer recording;
+        PdfPreview preview(recording.renderer());
+        recording.watch(preview);
+        auto bytes = pdfOf(1);
+        preview.setPdfBytes(bytes);
+        showAt(preview, 500);
+        preview.resize(510, 700);
+        QVERIFY(recording.settled());
+
+        preview.setPdfBytes(bytes); // the same object: nothing to do
+        QVERIFY(recording.settled());
+        QCOMPARE(recording.widths, std::vector<double>{468});
+
+        // Equal bytes in a new object are a new build.
+        preview.setPdfBytes(std::make_shared<const QByteArray>(*bytes));
+        QVERIFY(recording.settled());
+        QCOMPARE(recording.widths, (std::vector<double>{468, 468}));
+    }
+
+    void onlyTheNewestRenderIsShown_data() {
+        QTest::addColumn<bool>("laterFinishesFirst");
+        QTest::newRow("later render finishes first") << true;
+        QTest::newRow("earlier render finishes first") << false;
+    }
+    void onlyTheNewestRenderIsShown() {
+        QFETCH(bool, laterFinishesFirst);
+        ControlledRenderer controlled;
+        PdfPreview preview(controlled.renderer());
+        showAt(preview, 600);
+        preview.setPdfBytes(pdfOf(1));
+        preview.setPdfBytes(pdfOf(3));
+        QCOMPARE(controlled.pending.size(), size_t(2));
+        QVERIFY(controlled.pending[0].request.stillNewest && !controlled.pending[0].request.stillNewest());
+        QVERIFY(controlled.pending[1].request.stillNewest());
+
+        controlled.finish(laterFinishesFirst ? 1 : 0);
+        QCOMPARE(preview.pageImages().size(), laterFinishesFirst ? size_t(3) : size_t(0));
+        controlled.finish(laterFinishesFirst ? 0 : 1);
+        QCOMPARE(preview.pageImages().size(), size_t(3));
+    }
+
+    void overlappingBackgroundRendersEndOnTheLatest() {
+        RecordingRenderer recording;
+        PdfPreview preview(recording.renderer());
+        recording.watch(preview);
+        showAt(preview, 800);
+        for (int pages = 1; pages <= 4; ++pages)
+            preview.setPdfBytes(pdfOf(pages));
+        QVERIFY(recording.settled());
+        QCOMPARE(preview.pageImages().size(), size_t(4));
+    }
+
+    void failedRenderKeepsThePreviousPages() {
+        RecordingRenderer recording;
+        PdfPreview preview(recording.renderer());
+        recording.watch(preview);
+        showAt(preview, 600);
+        preview.setPdfBytes(pdfOf(61));
+        QVERIFY(recording.settled());
+        QVERIFY(placeholderShown(preview));
+
+        preview.setPdfBytes(pdfOf(2));
+        QVERIFY(recording.settled());
+        const QImage shown = preview.pageImages().front();
+
+        preview.setPdfBytes(pdfOf(61));
+        QVERIFY(recording.settled());
+        QCOMPARE(recording.widths.size(), size_t(3));
+        QCOMPARE(preview.pageImages().size(), size_t(2));
+        QVERIFY(preview.pageImages().front().constBits() == shown.constBits());
+        QVERIFY(!placeholderShown(preview));
+    }
+
+    void pagesAreCentredWithTheirAspect() {
+        PdfPreview preview;
+        preview.setPdfBytes(std::make_shared<const QByteArray>(fixtures::makePdf(2, QSizeF(842, 595))));
+        QSignalSpy applied(&preview, &PdfPreview::pagesChanged);
+        showAt(preview, 1000);
+        QTRY_COMPARE(applied.count(), 1);
+        QCOMPARE(preview.pageAspect(), 595.0 / 842.0);
+        const auto* column = preview.findChild<PageColumn*>();
+        const QRectF first = column->pageBox(0);
+        const QRectF second = column->pageBox(1);
+        QCOMPARE(first.width(), 760.0);
+        QVERIFY(std::abs(first.height() - 760.0 * 595 / 842) < 1e-9);
+        QVERIFY(std::abs(first.left() - (column->width() - 760.0) / 2) <= 1);
+        QVERIFY(std::abs(first.top() - 16) < 1);
+        QVERIFY(std::abs(second.top() - (first.top() + first.height() + 16)) <= 1);
+        QVERIFY(column->minimumHeight() >= qRound(16 + 2 * (first.height() + 16) + 16));
+    }
+};
+
+QTEST_MAIN(TestPdfPreview)
+#include "test_pdf_preview.moc"
