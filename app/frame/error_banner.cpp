@@ -73,9 +73,13 @@ void ErrorBanner::paintEvent(QPaintEvent*) {
     const QColor danger = statusColoursOf(this).danger;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(withOpacity(danger, borderOpacity), 1));
+    // The fill reaches under the border, as a boxed notice does on the web.
+    painter.setPen(Qt::NoPen);
     painter.setBrush(withOpacity(danger, fillOpacity));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    painter.setPen(QPen(withOpacity(danger, borderOpacity), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
 }
 
 } // namespace ventrale

@@ -45,7 +45,7 @@ HeaderBar::HeaderBar(const QString& productName, const QString& productIcon, con
                      QWidget* parent)
     : QWidget(parent)
     , m_productId(productId) {
-    setFixedHeight(height);
+    setFixedHeight(barHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     auto* row = new QHBoxLayout(this);
@@ -105,11 +105,16 @@ void HeaderBar::rebuildActions() {
         }
         delete item;
     }
+    std::vector<QWidget*> controls;
     if (m_wide) {
         for (const HeaderAction& action : m_actions)
-            m_trailing->addWidget(createActionButton(action));
+            controls.push_back(createActionButton(action));
     } else if (!m_actions.empty()) {
-        m_trailing->addWidget(createMoreButton());
+        controls.push_back(createMoreButton());
+    }
+    for (QWidget* control : controls) {
+        m_trailing->addWidget(control);
+        control->show(); // at once, not on the next turn of the event loop
     }
     applyColours();
 }

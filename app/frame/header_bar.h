@@ -41,7 +41,7 @@ public:
 
     QString productId() const { return m_productId; }
 
-    static constexpr int height = 64;
+    static constexpr int barHeight = 64;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -115,7 +115,7 @@ QComboBox QAbstractItemView {
 QMenu {
     background: @surfaceContainer; color: @onSurface; border: 1px solid @outlineVariant; padding: 8px 0;
 }
-QMenu::item { padding: 14px 24px 14px 16px; background: transparent; }
+QMenu::item { padding: 14px 24px 14px 16px; min-height: 20px; background: transparent; }
 QMenu::item:selected { background: @onSurfaceLayer8; }
 QMenu::item:disabled { color: @disabledContent; }
 QMenu::separator { height: 1px; background: @outlineVariant; margin: 8px 0; }

@@ -68,6 +68,8 @@ Q_SIGNALS:
 
 protected:
     explicit ThemeManager(QObject* parent = nullptr);
+    // watchSystem false: only setSystemDark changes the theme (for tests and tools).
+    ThemeManager(bool watchSystem, QObject* parent);
 
 private:
     void startTransition(bool dark);

@@ -42,6 +42,9 @@ ThemeManager& ThemeManager::instance() {
 }
 
 ThemeManager::ThemeManager(QObject* parent)
+    : ThemeManager(true, parent) {}
+
+ThemeManager::ThemeManager(bool watchSystem, QObject* parent)
     : QObject(parent) {
     const std::optional<bool> forced = forcedTheme();
     m_forced = forced.has_value();
@@ -62,7 +65,7 @@ ThemeManager::ThemeManager(QObject* parent)
             applyProgress(1.0);
     });
 
-    if (!m_forced) {
+    if (watchSystem && !m_forced) {
         auto* system = new SystemAppearance(this);
         connect(system, &SystemAppearance::darkReported, this, &ThemeManager::setSystemDark);
     }

@@ -169,5 +169,9 @@ void TestTheme::blendEndsAndMiddle() {
     QCOMPARE(quarter.danger.green(), qRound(0x38 + (0x8a - 0x38) * 0.25));
 }
 
-QTEST_MAIN(TestTheme)
+int runThemeTests(int argc, char** argv) {
+    TestTheme test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_theme.moc"

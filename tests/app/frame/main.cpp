@@ -1,0 +1,21 @@
+#include "app/frame/style.h"
+
+#include <QApplication>
+
+int runThemeTests(int argc, char** argv);
+int runThemeManagerTests(int argc, char** argv);
+int runHeaderBarTests(int argc, char** argv);
+int runErrorBannerTests(int argc, char** argv);
+int runIconTests(int argc, char** argv);
+
+// One program for the frame's tests; the widgets see the styled application in the light theme.
+int main(int argc, char** argv) {
+    qputenv("VENTRALE_THEME", "light");
+    QApplication app(argc, argv);
+    ventrale::installApplicationStyle(app);
+    int failures = 0;
+    for (auto run :
+         {runThemeTests, runThemeManagerTests, runHeaderBarTests, runErrorBannerTests, runIconTests})
+        failures += run(argc, argv);
+    return failures == 0 ? 0 : 1;
+}
