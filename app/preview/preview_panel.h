@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace ventrale {
+
+class ErrorBanner;
+class PdfPreview;
+class WorkspaceController;
+
+// The preview pane: "Export PDF" on top, the error banner while the controller has an error, and
+// the pages of the controller's preview bytes on a surface tone below. Holds no state of its own:
+// every notification of the controller updates the widgets in place.
+class PreviewPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit PreviewPanel(WorkspaceController& controller, QWidget* parent = nullptr);
+    ~PreviewPanel() override;
+
+    PdfPreview* preview() const { return m_preview; }
+
+Q_SIGNALS:
+    // "Export PDF" was pressed; the workspace runs the export.
+    void exportRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void createActionRow(QVBoxLayout* layout);
+    void createBanner(QVBoxLayout* layout);
+    void updateIcons();
+    void refresh();
+
+    WorkspaceController& m_controller;
+    quint64 m_listener = 0;
+    QPushButton* m_exportButton = nullptr;
+    QWidget* m_bannerRow = nullptr;
+    ErrorBanner* m_errorBanner = nullptr;
+    PdfPreview* m_preview = nullptr;
+};
+
+} // namespace ventrale
