@@ -87,3 +87,5 @@ void PageColumn::paintEvent(QPaintEvent* event) {
 }
 
 } // namespace ventrale
+
+#include "moc_page_column.cpp"

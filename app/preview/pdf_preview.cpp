@@ -152,3 +152,5 @@ void PdfPreview::showPages(bool shown) {
 }
 
 } // namespace ventrale
+
+#include "moc_pdf_preview.cpp"

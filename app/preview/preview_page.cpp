@@ -75,3 +75,5 @@ void PreviewPage::updateIcons() {
 }
 
 } // namespace ventrale
+
+#include "moc_preview_page.cpp"

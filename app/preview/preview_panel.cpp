@@ -98,3 +98,5 @@ void PreviewPanel::paintEvent(QPaintEvent*) {
 }
 
 } // namespace ventrale
+
+#include "moc_preview_panel.cpp"
