@@ -150,7 +150,6 @@ QWidget* HeaderBar::createMoreButton() {
     button->setAccessibleName(more);
     button->setIconSize(QSize(iconSize, iconSize));
     button->setProperty(iconProperty, QStringLiteral("more_vert"));
-    button->setPopupMode(QToolButton::InstantPopup);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::TabFocus);
     setButtonVariant(button, "icon");
@@ -164,7 +163,11 @@ QWidget* HeaderBar::createMoreButton() {
                 onPressed();
         });
     }
-    button->setMenu(menu);
+    // Opened right-aligned under the button, so it stays over the window at the far edge.
+    connect(button, &QToolButton::clicked, menu, [button, menu] {
+        const QPoint corner = button->mapToGlobal(QPoint(button->width(), button->height()));
+        menu->popup(corner - QPoint(menu->sizeHint().width(), 0));
+    });
     return button;
 }
 

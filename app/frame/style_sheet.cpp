@@ -96,11 +96,13 @@ QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDate
     padding: 0 15px; font-size: 15px;
     selection-background-color: @selection; selection-color: @onSurface;
 }
+QLineEdit { padding: 0 13px; } /* the line edit keeps 2 px of its own inside */
 QPlainTextEdit, QTextEdit { padding: 12px 11px; }
 QLineEdit:hover, QPlainTextEdit:hover, QTextEdit:hover, QComboBox:hover, QSpinBox:hover,
 QDoubleSpinBox:hover, QDateEdit:hover { border-color: @onSurface; }
 QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QSpinBox:focus,
 QDoubleSpinBox:focus, QDateEdit:focus { border: 2px solid @primary; padding: 0 14px; }
+QLineEdit:focus { padding: 0 12px; }
 QPlainTextEdit:focus, QTextEdit:focus { padding: 11px 10px; }
 QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QComboBox:disabled {
     color: @disabledContent; border-color: @disabledContainer;

@@ -92,19 +92,22 @@ void TestHeaderBar::narrowShowsMoreWithMenuLabels() {
     QToolButton* more = moreButton(bar);
     QVERIFY(more);
     QCOMPARE(more->accessibleName(), QStringLiteral("More"));
-    QVERIFY(more->menu());
+    QMenu* menu = more->findChild<QMenu*>();
+    QVERIFY(menu);
 
     QStringList labels;
-    for (QAction* entry : more->menu()->actions())
+    for (QAction* entry : menu->actions())
         labels << entry->text();
     QCOMPARE(labels, (QStringList{"Load sample", "New proposal", "Save on this device", "Saved proposals"}));
 
-    QMenu* menu = more->menu();
     menu->ensurePolished();
     menu->adjustSize();
     for (QAction* entry : menu->actions())
         QCOMPARE(menu->actionGeometry(entry).height(), 48);
 
+    QTest::mouseClick(more, Qt::LeftButton);
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(menu->geometry().right() <= more->mapToGlobal(QPoint(more->width(), 0)).x());
     menu->actions().at(2)->trigger();
     QCOMPARE(pressed, QStringList{"save"});
 }
