@@ -1,5 +1,9 @@
 #include "app/pdf/layout/document.h"
 
+#include "app/pdf/layout/page_flow.h"
+#include "app/pdf/layout/page_painter.h"
+#include "app/pdf/writer/pdf_image.h"
+
 namespace ventrale::layout {
 
 UnplaceableBlockError::UnplaceableBlockError(double blockHeight, double contentHeight)
@@ -11,9 +15,14 @@ UnplaceableBlockError::UnplaceableBlockError(double blockHeight, double contentH
     , blockHeight_(blockHeight)
     , contentHeight_(contentHeight) {}
 
+bool isDrawableImage(const QByteArray& data) {
+    return pdf::preparePdfImage(data) != nullptr;
+}
+
 QByteArray writeDocument(const Document& document) {
-    Q_UNUSED(document);
-    return {};
+    const DocumentInfo& info = document.info;
+    return paintPages(layoutPages(document.flow),
+                      {info.title, info.author, info.creator, info.producer, info.creationDate});
 }
 
 } // namespace ventrale::layout

@@ -80,4 +80,8 @@ private:
 
 QByteArray writeDocument(const Document& document);
 
+// Whether an ImageBlock with these bytes is drawn (the bytes decode within the pixel limit); lets a
+// caller leave out what belongs with the image, such as the gap beside it.
+bool isDrawableImage(const QByteArray& data);
+
 } // namespace ventrale::layout

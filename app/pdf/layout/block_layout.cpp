@@ -1,0 +1,236 @@
+#include "app/pdf/layout/block_layout.h"
+
+#include "app/pdf/layout/paragraph_layout.h"
+
+#include <algorithm>
+
+namespace ventrale::layout {
+
+namespace {
+
+void paintDecoration(Frame& frame, const BoxBlock& box, const QRectF& outline) {
+    if (box.fill)
+        frame.items.emplace_back(FillItem{outline, box.radius, *box.fill});
+    const Borders& b = box.border;
+    if (b.left && b.top && b.right && b.bottom && *b.left == *b.top && *b.top == *b.right &&
+        *b.right == *b.bottom) {
+        frame.items.emplace_back(
+            StrokeItem{outline.adjusted(0.5, 0.5, -0.5, -0.5), std::max(0.0, box.radius - 0.5), *b.top, 1.0});
+        return;
+    }
+    const double x = outline.x();
+    const double y = outline.y();
+    const double w = outline.width();
+    const double h = outline.height();
+    if (b.top)
+        frame.items.emplace_back(FillItem{QRectF(x, y, w, 1), 0, *b.top});
+    if (b.bottom)
+        frame.items.emplace_back(FillItem{QRectF(x, y + h - 1, w, 1), 0, *b.bottom});
+    if (b.left)
+        frame.items.emplace_back(FillItem{QRectF(x, y, 1, h), 0, *b.left});
+    if (b.right)
+        frame.items.emplace_back(FillItem{QRectF(x + w - 1, y, 1, h), 0, *b.right});
+}
+
+Frame layoutBox(const BoxBlock& box, const Constraint& constraint) {
+    const Edges& m = box.margin;
+    const Edges& p = box.padding;
+    const double available = std::max(0.0, constraint.maxWidth - m.left - m.right);
+    const double innerMax = std::max(0.0, box.width.value_or(available) - p.left - p.right);
+    Frame content = layoutStack(box.content, CrossAlign::Start, {innerMax});
+
+    const double width = box.width              ? *box.width
+                         : constraint.fullWidth ? available
+                                                : content.width + p.left + p.right;
+    const double height = box.height          ? *box.height
+                          : constraint.height ? std::max(0.0, *constraint.height - m.top - m.bottom)
+                                              : content.height + p.top + p.bottom;
+
+    Frame frame{width + m.left + m.right, height + m.top + m.bottom, {}};
+    paintDecoration(frame, box, QRectF(m.left, m.top, width, height));
+    QPointF at(m.left + p.left, m.top + p.top);
+    if (box.centreContent) {
+        at += QPointF((width - p.left - p.right - content.width) / 2,
+                      (height - p.top - p.bottom - content.height) / 2);
+    }
+    frame.place(std::move(content), at);
+    return frame;
+}
+
+Frame layoutRow(const RowBlock& row, const Constraint& constraint) {
+    std::vector<Frame> frames(row.children.size());
+    std::vector<Constraint> given(row.children.size());
+    double used = 0;
+    int flexible = 0;
+    for (size_t i = 0; i < row.children.size(); ++i) {
+        if (row.children[i].flexible) {
+            ++flexible;
+            continue;
+        }
+        given[i] = {std::max(0.0, constraint.maxWidth - used)};
+        frames[i] = layoutBlock(row.children[i], given[i]);
+        used += frames[i].width;
+    }
+    if (flexible > 0) {
+        const double share = std::max(0.0, constraint.maxWidth - used) / flexible;
+        for (size_t i = 0; i < row.children.size(); ++i) {
+            if (!row.children[i].flexible)
+                continue;
+            given[i] = {share, true};
+            frames[i] = layoutBlock(row.children[i], given[i]);
+            frames[i].width = share;
+            used += share;
+        }
+    }
+
+    double height = 0;
+    for (const Frame& f : frames)
+        height = std::max(height, f.height);
+    if (row.cross == CrossAlign::Stretch) {
+        for (size_t i = 0; i < row.children.size(); ++i) {
+            if (frames[i].height < height) {
+                given[i].height = height;
+                const double width = frames[i].width;
+                frames[i] = layoutBlock(row.children[i], given[i]);
+                frames[i].width = width;
+            }
+        }
+    }
+
+    Frame frame{flexible > 0 || constraint.fullWidth ? constraint.maxWidth : used, height, {}};
+    double x = 0;
+    for (Frame& f : frames) {
+        const double width = f.width;
+        const double y = row.cross == CrossAlign::Centre ? (height - f.height) / 2 : 0;
+        frame.place(std::move(f), {x, y});
+        x += width;
+    }
+    return frame;
+}
+
+Frame layoutParagraphBlock(const ParagraphBlock& paragraph, const Constraint& constraint) {
+    std::vector<ParagraphLine> lines = layoutParagraph(paragraph, constraint.maxWidth);
+    Frame frame;
+    double y = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        frame.width = std::max(frame.width, lines[i].frame.width);
+        const double height = lines[i].frame.height;
+        frame.place(std::move(lines[i].frame), {0, y});
+        y += height;
+        if (i + 1 < lines.size())
+            y += lines[i].spacingAfter;
+    }
+    frame.height = y;
+    if (constraint.fullWidth)
+        frame.width = constraint.maxWidth;
+    return frame;
+}
+
+Frame layoutImage(const ImageBlock& block, const Constraint& constraint) {
+    auto image = pdf::preparePdfImage(block.data);
+    if (!image || image->width <= 0 || image->height <= 0)
+        return {};
+    const double maxWidth = std::min(block.maxWidth, constraint.maxWidth);
+    const double scale = std::max(0.0, std::min(maxWidth / image->width, block.maxHeight / image->height));
+    const double width = image->width * scale;
+    const double height = image->height * scale;
+    Frame frame{width, height, {}};
+    frame.items.emplace_back(ImageItem{QRectF(0, 0, width, height), std::move(image)});
+    return frame;
+}
+
+Frame layoutTable(const TableBlock& table, const Constraint& constraint) {
+    const std::vector<double> widths = tableColumnWidths(table, constraint.maxWidth);
+    Frame frame{constraint.maxWidth, 0, {}};
+    auto addRow = [&](const TableRow& row) {
+        Frame f = layoutTableRow(row, widths);
+        const double height = f.height;
+        frame.place(std::move(f), {0, frame.height});
+        frame.height += height;
+    };
+    if (table.header)
+        addRow(*table.header);
+    for (const TableRow& row : table.rows)
+        addRow(row);
+    return frame;
+}
+
+} // namespace
+
+bool isDecorated(const BoxBlock& box) {
+    const Borders& b = box.border;
+    return box.fill || b.left || b.top || b.right || b.bottom;
+}
+
+Frame layoutStack(const Blocks& blocks, CrossAlign cross, const Constraint& constraint) {
+    std::vector<Frame> frames;
+    frames.reserve(blocks.size());
+    double width = 0;
+    double height = 0;
+    for (const Block& child : blocks) {
+        frames.push_back(layoutBlock(child, {constraint.maxWidth, cross == CrossAlign::Stretch}));
+        width = std::max(width, frames.back().width);
+        height += frames.back().height;
+    }
+    if (constraint.fullWidth || cross == CrossAlign::Stretch)
+        width = constraint.maxWidth;
+    Frame frame{width, height, {}};
+    double y = 0;
+    for (Frame& f : frames) {
+        const double h = f.height;
+        const double x = cross == CrossAlign::Centre ? (width - f.width) / 2 : 0;
+        frame.place(std::move(f), {x, y});
+        y += h;
+    }
+    return frame;
+}
+
+std::vector<double> tableColumnWidths(const TableBlock& table, double width) {
+    double fixed = 0;
+    int flexible = 0;
+    for (const TableColumn& column : table.columns) {
+        if (column.width)
+            fixed += *column.width;
+        else
+            ++flexible;
+    }
+    const double share = flexible > 0 ? std::max(0.0, width - fixed) / flexible : 0;
+    std::vector<double> widths;
+    for (const TableColumn& column : table.columns)
+        widths.push_back(column.width.value_or(share));
+    return widths;
+}
+
+Frame layoutTableRow(const TableRow& row, const std::vector<double>& columnWidths) {
+    Frame frame;
+    double x = 0;
+    for (size_t i = 0; i < row.cells.size() && i < columnWidths.size(); ++i) {
+        Frame cell = layoutBox(row.cells[i], {columnWidths[i], true});
+        frame.height = std::max(frame.height, cell.height);
+        frame.place(std::move(cell), {x, 0});
+        x += columnWidths[i];
+    }
+    for (double w : columnWidths)
+        frame.width += w;
+    return frame;
+}
+
+Frame layoutBlock(const Block& block, const Constraint& constraint) {
+    struct Visitor {
+        const Constraint& constraint;
+        Frame operator()(const BoxBlock& box) const { return layoutBox(box, constraint); }
+        Frame operator()(const RowBlock& row) const { return layoutRow(row, constraint); }
+        Frame operator()(const ColumnBlock& column) const {
+            return layoutStack(column.children, column.cross, constraint);
+        }
+        Frame operator()(const GapBlock& gap) const { return {gap.width, gap.height, {}}; }
+        Frame operator()(const ParagraphBlock& paragraph) const {
+            return layoutParagraphBlock(paragraph, constraint);
+        }
+        Frame operator()(const ImageBlock& image) const { return layoutImage(image, constraint); }
+        Frame operator()(const TableBlock& table) const { return layoutTable(table, constraint); }
+    };
+    return std::visit(Visitor{constraint}, block.kind);
+}
+
+} // namespace ventrale::layout

@@ -1,0 +1,75 @@
+#include "app/pdf/layout/font_face.h"
+
+#include <mutex>
+#include <stdexcept>
+
+namespace ventrale::layout {
+
+namespace {
+
+// Plenty for every text a person types into a proposal; the cache starts over beyond it.
+constexpr std::size_t shapedLimit = 200'000;
+
+std::shared_ptr<ShapedText> shapeNow(hb_font_t* font, QStringView text) {
+    thread_local pdf::HbBuffer buffer(hb_buffer_create());
+    hb_buffer_t* buf = buffer.get();
+    hb_buffer_reset(buf);
+    hb_buffer_add_utf16(buf, reinterpret_cast<const uint16_t*>(text.utf16()), int(text.size()), 0,
+                        int(text.size()));
+    hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
+    hb_buffer_guess_segment_properties(buf);
+    static const hb_feature_t kerning{HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_START,
+                                      HB_FEATURE_GLOBAL_END};
+    hb_shape(font, buf, &kerning, 1);
+
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buf, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buf, &count);
+    auto shaped = std::make_shared<ShapedText>();
+    shaped->glyphs.reserve(count);
+    for (unsigned i = 0; i < count; ++i)
+        shaped->glyphs.push_back({uint16_t(infos[i].codepoint), positions[i].x_advance, infos[i].cluster});
+    return shaped;
+}
+
+} // namespace
+
+std::shared_ptr<const FontFace> FontFace::forBytes(const QByteArray& bytes) {
+    struct Entry {
+        QByteArray bytes; // keeps the storage, and so the key, alive
+        std::shared_ptr<const FontFace> face;
+    };
+    static std::mutex mutex;
+    static std::vector<Entry> faces;
+
+    std::lock_guard lock(mutex);
+    for (const Entry& entry : faces) {
+        if (entry.bytes.constData() == bytes.constData() && entry.bytes.size() == bytes.size())
+            return entry.face;
+    }
+    auto program = pdf::FontProgram::fromBytes(bytes);
+    if (!program)
+        throw std::invalid_argument("the text style's face is not a font");
+    auto face = std::make_shared<const FontFace>(std::move(program));
+    faces.push_back({bytes, face});
+    return face;
+}
+
+FontFace::FontFace(std::shared_ptr<const pdf::FontProgram> program)
+    : program_(std::move(program))
+    , unitsPerEm_(program_->unitsPerEm()) {}
+
+std::shared_ptr<const ShapedText> FontFace::shape(QStringView text) const {
+    {
+        std::shared_lock lock(mutex_);
+        if (auto it = shaped_.find(text); it != shaped_.end())
+            return it->second;
+    }
+    std::shared_ptr<const ShapedText> shaped = shapeNow(program_->font(), text);
+    std::unique_lock lock(mutex_);
+    if (shaped_.size() >= shapedLimit)
+        shaped_.clear();
+    return shaped_.try_emplace(text.toString(), shaped).first->second;
+}
+
+} // namespace ventrale::layout

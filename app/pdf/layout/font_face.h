@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/pdf/writer/font_program.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <memory>
+#include <shared_mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace ventrale::layout {
+
+struct ShapedGlyph {
+    uint16_t id = 0;
+    int32_t advance = 0;  // font units, kerning included
+    uint32_t cluster = 0; // UTF-16 offset of the text the glyph belongs to
+};
+
+struct ShapedText {
+    std::vector<ShapedGlyph> glyphs;
+};
+
+// A face as the engine uses it: the font program plus shaped pieces of text. Shaping happens in
+// font units, so a shaped piece serves every size; pieces are kept across builds, locked, so that
+// two builds can share them.
+class FontFace {
+public:
+    // The face whose file these bytes hold, made once per storage of the bytes for the life of the
+    // process. Throws std::invalid_argument when the bytes are not a font.
+    static std::shared_ptr<const FontFace> forBytes(const QByteArray& bytes);
+
+    explicit FontFace(std::shared_ptr<const pdf::FontProgram> program);
+
+    const std::shared_ptr<const pdf::FontProgram>& program() const { return program_; }
+    double unitsPerEm() const { return unitsPerEm_; }
+    double ascent(double size) const { return program_->ascender() * size / unitsPerEm_; }
+    double descent(double size) const { return -program_->descender() * size / unitsPerEm_; }
+
+    // Shaped left to right with kerning; a character the face lacks becomes glyph 0 (.notdef).
+    std::shared_ptr<const ShapedText> shape(QStringView text) const;
+
+private:
+    std::shared_ptr<const pdf::FontProgram> program_;
+    double unitsPerEm_;
+    mutable std::shared_mutex mutex_;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(QStringView text) const { return qHash(text); }
+    };
+    mutable std::unordered_map<QString, std::shared_ptr<const ShapedText>, TextHash, std::equal_to<>> shaped_;
+};
+
+} // namespace ventrale::layout

@@ -1,0 +1,30 @@
+#include "app/pdf/layout/frame.h"
+
+namespace ventrale::layout {
+
+namespace {
+
+struct Offset {
+    QPointF by;
+    void operator()(FillItem& item) const { item.rect.translate(by); }
+    void operator()(StrokeItem& item) const { item.rect.translate(by); }
+    void operator()(TextItem& item) const { item.origin += by; }
+    void operator()(ImageItem& item) const { item.rect.translate(by); }
+};
+
+} // namespace
+
+void Frame::place(Frame&& child, QPointF at) {
+    if (items.empty() && at.isNull()) {
+        items = std::move(child.items);
+        return;
+    }
+    items.reserve(items.size() + child.items.size());
+    for (FrameItem& item : child.items) {
+        if (!at.isNull())
+            std::visit(Offset{at}, item);
+        items.push_back(std::move(item));
+    }
+}
+
+} // namespace ventrale::layout

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/pdf/layout/font_face.h"
+#include "app/pdf/writer/pdf_image.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+#include <variant>
+#include <vector>
+
+// What layout produces: frames of positioned items, in points, origin top-left, y down. Painting
+// reads only these.
+namespace ventrale::layout {
+
+struct FillItem {
+    QRectF rect;
+    double radius = 0;
+    QColor color;
+};
+
+// A stroke centred on the outline of rect.
+struct StrokeItem {
+    QRectF rect;
+    double radius = 0;
+    QColor color;
+    double width = 1;
+};
+
+struct TextGlyph {
+    uint16_t id = 0;
+    double x = 0;       // pen position relative to the item's origin
+    int textStart = 0;  // the characters of TextItem::text the glyph stands for
+    int textLength = 0; // zero for the second and later glyphs of a cluster
+};
+
+// Glyphs of one face, size and colour on one baseline.
+struct TextItem {
+    std::shared_ptr<const FontFace> face;
+    double size = 0;
+    QColor color;
+    double letterSpacing = 0;
+    QPointF origin; // start of the baseline
+    QString text;
+    std::vector<TextGlyph> glyphs;
+};
+
+struct ImageItem {
+    QRectF rect;
+    std::shared_ptr<const pdf::PdfImage> image;
+};
+
+using FrameItem = std::variant<FillItem, StrokeItem, TextItem, ImageItem>;
+
+struct Frame {
+    double width = 0;
+    double height = 0;
+    std::vector<FrameItem> items;
+
+    // Moves the child's items into this frame, offset by at.
+    void place(Frame&& child, QPointF at);
+};
+
+} // namespace ventrale::layout

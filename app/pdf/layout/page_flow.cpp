@@ -1,0 +1,221 @@
+#include "app/pdf/layout/page_flow.h"
+
+#include "app/pdf/layout/block_layout.h"
+#include "app/pdf/layout/paragraph_layout.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace ventrale::layout {
+
+namespace {
+
+constexpr double epsilon = 1e-6;
+
+// A piece of the flow that is placed whole; the flow may break between two slices.
+struct Slice {
+    Frame frame;
+    double x = 0;
+    double spacingAfter = 0;
+    bool isSpace = false;
+    bool keepWithNext = false;
+    std::shared_ptr<const Frame> repeatedHeader; // set on the body rows of a table with a header
+    std::vector<QString> outline;
+};
+
+void collect(const Block& block, double width, double x, std::vector<Slice>& out);
+
+void collectAll(const Blocks& blocks, double width, double x, std::vector<Slice>& out) {
+    for (const Block& block : blocks)
+        collect(block, width, x, out);
+}
+
+void space(double height, std::vector<Slice>& out) {
+    if (height > 0)
+        out.push_back({Frame{0, height, {}}, 0, 0, true, false, nullptr, {}});
+}
+
+void collectKind(const Block& block, double width, double x, std::vector<Slice>& out) {
+    if (const auto* gap = std::get_if<GapBlock>(&block.kind)) {
+        space(gap->height, out);
+        return;
+    }
+    if (const auto* column = std::get_if<ColumnBlock>(&block.kind);
+        column && column->cross == CrossAlign::Start) {
+        collectAll(column->children, width, x, out);
+        return;
+    }
+    if (const auto* box = std::get_if<BoxBlock>(&block.kind);
+        box && !isDecorated(*box) && !box->height && !box->centreContent) {
+        const Edges& m = box->margin;
+        const Edges& p = box->padding;
+        const double inner = std::max(0.0, box->width.value_or(width - m.left - m.right) - p.left - p.right);
+        space(m.top + p.top, out);
+        collectAll(box->content, inner, x + m.left + p.left, out);
+        space(p.bottom + m.bottom, out);
+        return;
+    }
+    if (const auto* paragraph = std::get_if<ParagraphBlock>(&block.kind)) {
+        const size_t first = out.size();
+        for (ParagraphLine& line : layoutParagraph(*paragraph, width))
+            out.push_back({std::move(line.frame), x, line.spacingAfter, false, false, nullptr, {}});
+        // The space between lines does not follow the last one.
+        if (out.size() > first)
+            out.back().spacingAfter = 0;
+        return;
+    }
+    if (const auto* table = std::get_if<TableBlock>(&block.kind)) {
+        const std::vector<double> widths = tableColumnWidths(*table, width);
+        std::shared_ptr<const Frame> header;
+        if (table->header) {
+            header = std::make_shared<const Frame>(layoutTableRow(*table->header, widths));
+            out.push_back({*header, x, 0, false, true, nullptr, {}});
+        }
+        for (const TableRow& row : table->rows)
+            out.push_back({layoutTableRow(row, widths), x, 0, false, false, header, {}});
+        return;
+    }
+    out.push_back({layoutBlock(block, {width}), x, 0, false, false, nullptr, {}});
+}
+
+void collect(const Block& block, double width, double x, std::vector<Slice>& out) {
+    const size_t first = out.size();
+    collectKind(block, width, x, out);
+    if (!block.outlineTitle.isEmpty() && out.size() > first) {
+        // Entries point at the first slice that is not blank space.
+        size_t target = first;
+        while (target + 1 < out.size() && out[target].isSpace)
+            ++target;
+        auto& titles = out[target].outline;
+        titles.insert(titles.begin(), block.outlineTitle);
+    }
+}
+
+struct Paginated {
+    std::vector<Frame> pages;
+    std::vector<OutlineMark> outline;
+};
+
+class Paginator {
+public:
+    Paginator(const PageGeometry& geometry, double footerHeight)
+        : left_(geometry.margins.left)
+        , top_(geometry.margins.top)
+        , bottom_(geometry.height - geometry.margins.bottom - footerHeight)
+        , width_(geometry.width)
+        , height_(geometry.height) {
+        newPage();
+    }
+
+    Paginated run(std::vector<Slice>& slices) {
+        for (size_t i = 0; i < slices.size(); ++i) {
+            Slice& slice = slices[i];
+            const double h = slice.frame.height;
+            bool fits = y_ + h <= bottom_ + epsilon;
+            if (fits && slice.keepWithNext && i + 1 < slices.size())
+                fits = y_ + h + slices[i + 1].frame.height <= bottom_ + epsilon;
+            if (!fits && slice.isSpace) {
+                if (hasContent_)
+                    newPage();
+                continue;
+            }
+            if (!fits && hasContent_) {
+                newPage();
+                if (slice.repeatedHeader)
+                    place(Frame(*slice.repeatedHeader), slice.x, 0, {});
+            }
+            if (y_ + h > bottom_ + epsilon) {
+                const double headerHeight =
+                    hasContent_ && slice.repeatedHeader ? slice.repeatedHeader->height : 0;
+                throw UnplaceableBlockError(h + headerHeight, bottom_ - top_);
+            }
+            place(std::move(slice.frame), slice.x, slice.spacingAfter, slice.outline);
+        }
+        return std::move(result_);
+    }
+
+private:
+    void newPage() {
+        result_.pages.push_back(Frame{width_, height_, {}});
+        y_ = top_;
+        hasContent_ = false;
+    }
+
+    void place(Frame&& frame, double x, double spacingAfter, const std::vector<QString>& outline) {
+        for (const QString& title : outline)
+            result_.outline.push_back({title, int(result_.pages.size()) - 1, y_});
+        const double h = frame.height;
+        result_.pages.back().place(std::move(frame), {left_ + x, y_});
+        y_ += h + spacingAfter;
+        hasContent_ = true;
+    }
+
+    double left_;
+    double top_;
+    double bottom_;
+    double width_;
+    double height_;
+    double y_ = 0;
+    bool hasContent_ = false;
+    Paginated result_;
+};
+
+double contentWidth(const PageGeometry& g) {
+    return std::max(0.0, g.width - g.margins.left - g.margins.right);
+}
+
+Frame footerFrame(const PageFlow& flow, int page, int count) {
+    if (!flow.footer)
+        return {};
+    return layoutStack(flow.footer(page, count), CrossAlign::Stretch, {contentWidth(flow.geometry), true});
+}
+
+} // namespace
+
+LaidOutPages layoutPages(const PageFlow& flow) {
+    const PageGeometry& g = flow.geometry;
+    const double width = contentWidth(g);
+
+    double reserved = footerFrame(flow, 1, 1).height;
+    Paginated paginated;
+    std::vector<Frame> footers;
+    // A footer that grows with the page count (a page number appears) may need more room than the
+    // one-page footer measured first; lay the flow out again with that room.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        std::vector<Slice> slices;
+        collectAll(flow.content, width, 0, slices);
+        paginated = Paginator(g, reserved).run(slices);
+        const int count = int(paginated.pages.size());
+        footers.clear();
+        double tallest = 0;
+        for (int page = 1; page <= count; ++page) {
+            footers.push_back(footerFrame(flow, page, count));
+            tallest = std::max(tallest, footers.back().height);
+        }
+        if (tallest <= reserved + epsilon)
+            break;
+        reserved = tallest;
+    }
+
+    LaidOutPages result{g.width, g.height, {}, std::move(paginated.outline)};
+    const int count = int(paginated.pages.size());
+    for (int i = 0; i < count; ++i) {
+        Frame page{g.width, g.height, {}};
+        if (flow.background) {
+            for (const PlacedBlock& placed : flow.background(i + 1, count)) {
+                Frame f = layoutBlock(placed.block, {std::max(0.0, g.width - placed.position.x())});
+                page.place(std::move(f), placed.position);
+            }
+        }
+        page.place(std::move(paginated.pages[size_t(i)]), {0, 0});
+        if (size_t(i) < footers.size()) {
+            Frame& footer = footers[size_t(i)];
+            const double y = g.height - g.margins.bottom - footer.height;
+            page.place(std::move(footer), {g.margins.left, y});
+        }
+        result.pages.push_back(std::move(page));
+    }
+    return result;
+}
+
+} // namespace ventrale::layout

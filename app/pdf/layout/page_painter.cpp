@@ -1,0 +1,91 @@
+#include "app/pdf/layout/page_painter.h"
+
+#include <optional>
+
+namespace ventrale::layout {
+
+namespace {
+
+class PagePainter {
+public:
+    PagePainter(pdf::DocumentWriter& writer, double pageHeight)
+        : writer_(writer)
+        , pageHeight_(pageHeight) {}
+
+    void operator()(const FillItem& item) {
+        fillColor(item.color);
+        stream_.appendRoundedRectangle(toPdf(item.rect), item.radius);
+        stream_.fill();
+    }
+
+    void operator()(const StrokeItem& item) {
+        if (strokeColor_ != item.color) {
+            stream_.setStrokeColor(item.color);
+            strokeColor_ = item.color;
+        }
+        if (lineWidth_ != item.width) {
+            stream_.setLineWidth(item.width);
+            lineWidth_ = item.width;
+        }
+        stream_.appendRoundedRectangle(toPdf(item.rect), item.radius);
+        stream_.stroke();
+    }
+
+    void operator()(const TextItem& item) {
+        const pdf::FontProgram& program = *item.face->program();
+        const QByteArray font = writer_.fontName(item.face->program());
+        const double scale = item.size / program.unitsPerEm();
+        glyphs_.clear();
+        for (const TextGlyph& glyph : item.glyphs) {
+            writer_.useGlyph(program, glyph.id,
+                             QStringView(item.text).mid(glyph.textStart, glyph.textLength));
+            glyphs_.push_back({glyph.id, glyph.x, program.advance(glyph.id) * scale});
+        }
+        fillColor(item.color);
+        stream_.showGlyphs(font, item.size, item.letterSpacing, item.origin.x(),
+                           pageHeight_ - item.origin.y(), glyphs_);
+    }
+
+    void operator()(const ImageItem& item) {
+        stream_.drawImage(writer_.imageName(item.image), toPdf(item.rect));
+    }
+
+    const pdf::ContentStream& stream() const { return stream_; }
+
+private:
+    pdf::PdfRect toPdf(const QRectF& rect) const {
+        return {rect.x(), pageHeight_ - rect.bottom(), rect.width(), rect.height()};
+    }
+
+    void fillColor(const QColor& color) {
+        if (fillColor_ != color) {
+            stream_.setFillColor(color);
+            fillColor_ = color;
+        }
+    }
+
+    pdf::DocumentWriter& writer_;
+    double pageHeight_;
+    pdf::ContentStream stream_;
+    std::vector<pdf::PlacedGlyph> glyphs_;
+    std::optional<QColor> fillColor_;
+    std::optional<QColor> strokeColor_;
+    std::optional<double> lineWidth_;
+};
+
+} // namespace
+
+QByteArray paintPages(const LaidOutPages& pages, const pdf::DocumentInformation& info) {
+    pdf::DocumentWriter writer(pages.width, pages.height);
+    for (const Frame& page : pages.pages) {
+        PagePainter painter(writer, pages.height);
+        for (const FrameItem& item : page.items)
+            std::visit(painter, item);
+        writer.addPage(painter.stream());
+    }
+    for (const OutlineMark& mark : pages.outline)
+        writer.addOutlineEntry(mark.title, mark.pageIndex, pages.height - mark.y);
+    return writer.finish(info);
+}
+
+} // namespace ventrale::layout

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/pdf/layout/page_flow.h"
+#include "app/pdf/writer/document_writer.h"
+
+#include <QByteArray>
+
+namespace ventrale::layout {
+
+// Paints finished pages through the writer and serialises the file.
+QByteArray paintPages(const LaidOutPages& pages, const pdf::DocumentInformation& info);
+
+} // namespace ventrale::layout

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/pdf/layout/blocks.h"
+#include "app/pdf/layout/frame.h"
+
+#include <vector>
+
+namespace ventrale::layout {
+
+// One line of a paragraph: its frame (as tall as its line box, the tallest ascent plus the
+// deepest descent of the runs on it) and the extra space that follows it when another line comes.
+struct ParagraphLine {
+    Frame frame;
+    double spacingAfter = 0;
+};
+
+// Breaks the runs into lines no wider than maxWidth: at line-break opportunities, inside a word
+// only when the word alone is wider than a line, and at every line break of the text. Spaces at
+// the end of a line are not drawn.
+std::vector<ParagraphLine> layoutParagraph(const ParagraphBlock& paragraph, double maxWidth);
+
+} // namespace ventrale::layout

@@ -1,0 +1,129 @@
+#include "app/pdf/writer/content_stream.h"
+
+#include "app/pdf/writer/pdf_syntax.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ventrale::pdf {
+
+namespace {
+
+// Control point distance of a cubic Bézier quarter circle, as a fraction of the radius.
+constexpr double kappa = 0.5522847498;
+
+} // namespace
+
+void ContentStream::appendNumbers(std::initializer_list<double> values) {
+    for (double value : values) {
+        appendNumber(bytes_, value);
+        bytes_ += ' ';
+    }
+}
+
+void ContentStream::saveState() {
+    bytes_ += "q\n";
+}
+
+void ContentStream::restoreState() {
+    bytes_ += "Q\n";
+    letterSpacing_.reset();
+}
+
+void ContentStream::setFillColor(const QColor& color) {
+    bytes_ += colorComponents(color) + " rg\n";
+}
+
+void ContentStream::setStrokeColor(const QColor& color) {
+    bytes_ += colorComponents(color) + " RG\n";
+}
+
+void ContentStream::setLineWidth(double width) {
+    appendNumbers({width});
+    bytes_ += "w\n";
+}
+
+void ContentStream::appendRectangle(const PdfRect& rect) {
+    appendNumbers({rect.x, rect.y, rect.width, rect.height});
+    bytes_ += "re\n";
+}
+
+void ContentStream::appendRoundedRectangle(const PdfRect& rect, double radius) {
+    const double r = std::clamp(radius, 0.0, std::min(rect.width, rect.height) / 2);
+    if (r <= 0) {
+        appendRectangle(rect);
+        return;
+    }
+    const double left = rect.x;
+    const double bottom = rect.y;
+    const double right = rect.x + rect.width;
+    const double top = rect.y + rect.height;
+    const double k = r * kappa;
+    appendNumbers({left + r, bottom});
+    bytes_ += "m\n";
+    appendNumbers({right - r, bottom});
+    bytes_ += "l\n";
+    appendNumbers({right - r + k, bottom, right, bottom + r - k, right, bottom + r});
+    bytes_ += "c\n";
+    appendNumbers({right, top - r});
+    bytes_ += "l\n";
+    appendNumbers({right, top - r + k, right - r + k, top, right - r, top});
+    bytes_ += "c\n";
+    appendNumbers({left + r, top});
+    bytes_ += "l\n";
+    appendNumbers({left + r - k, top, left, top - r + k, left, top - r});
+    bytes_ += "c\n";
+    appendNumbers({left, bottom + r});
+    bytes_ += "l\n";
+    appendNumbers({left, bottom + r - k, left + r - k, bottom, left + r, bottom});
+    bytes_ += "c\nh\n";
+}
+
+void ContentStream::fill() {
+    bytes_ += "f\n";
+}
+
+void ContentStream::stroke() {
+    bytes_ += "S\n";
+}
+
+void ContentStream::showGlyphs(const QByteArray& fontName, double size, double letterSpacing, double x,
+                               double y, std::span<const PlacedGlyph> glyphs) {
+    if (glyphs.empty() || size <= 0)
+        return;
+    bytes_ += "BT\n/" + fontName + ' ';
+    appendNumbers({size});
+    bytes_ += "Tf\n";
+    if (letterSpacing != letterSpacing_) {
+        appendNumbers({letterSpacing});
+        bytes_ += "Tc\n";
+        letterSpacing_ = letterSpacing;
+    }
+    appendNumbers({x, y});
+    bytes_ += "Td\n[<";
+    static constexpr char digits[] = "0123456789ABCDEF";
+    double pen = 0;
+    for (const PlacedGlyph& glyph : glyphs) {
+        // TJ numbers are thousandths of the text size, positive to the left.
+        const double adjustment = std::round((pen - glyph.x) / size * 1000 * 10) / 10;
+        if (adjustment != 0) {
+            bytes_ += '>';
+            appendNumber(bytes_, adjustment);
+            bytes_ += '<';
+        }
+        bytes_ += digits[(glyph.id >> 12) & 0xf];
+        bytes_ += digits[(glyph.id >> 8) & 0xf];
+        bytes_ += digits[(glyph.id >> 4) & 0xf];
+        bytes_ += digits[glyph.id & 0xf];
+        pen = pen - adjustment / 1000 * size + glyph.advance + letterSpacing;
+    }
+    bytes_ += ">] TJ\nET\n";
+}
+
+void ContentStream::drawImage(const QByteArray& imageName, const PdfRect& rect) {
+    bytes_ += "q\n";
+    appendNumbers({rect.width, 0, 0, rect.height, rect.x, rect.y});
+    bytes_ += "cm\n/" + imageName + " Do\nQ\n";
+}
+
+} // namespace ventrale::pdf

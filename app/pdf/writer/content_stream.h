@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace ventrale::pdf {
+
+// A rectangle in PDF user space: origin bottom-left, y up.
+struct PdfRect {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+};
+
+// A glyph of a text run: its id, its pen position relative to the run's origin, and the advance the
+// reader will apply for it (the width in the font's W array, at the run's size).
+struct PlacedGlyph {
+    uint16_t id = 0;
+    double x = 0;
+    double advance = 0;
+};
+
+// The operators of one page's content stream.
+class ContentStream {
+public:
+    void saveState();
+    void restoreState();
+    void setFillColor(const QColor& color);
+    void setStrokeColor(const QColor& color);
+    void setLineWidth(double width);
+
+    void appendRectangle(const PdfRect& rect);
+    // Corners drawn as cubic Béziers; the radius is limited to half the shorter side.
+    void appendRoundedRectangle(const PdfRect& rect, double radius);
+    void fill();
+    void stroke();
+
+    // One text object: the glyphs by id (two-byte codes, Identity-H) with letter spacing as Tc and
+    // any other difference from the glyphs' advances as TJ adjustments.
+    void showGlyphs(const QByteArray& fontName, double size, double letterSpacing, double x, double y,
+                    std::span<const PlacedGlyph> glyphs);
+
+    void drawImage(const QByteArray& imageName, const PdfRect& rect);
+
+    const QByteArray& bytes() const { return bytes_; }
+
+private:
+    void appendNumbers(std::initializer_list<double> values);
+
+    QByteArray bytes_;
+    std::optional<double> letterSpacing_ = 0.0; // unknown after a restored state
+};
+
+} // namespace ventrale::pdf

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/pdf/writer/content_stream.h"
+#include "app/pdf/writer/font_program.h"
+#include "app/pdf/writer/pdf_image.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace ventrale::pdf {
+
+// The information dictionary holds these keys and no others. creationDate is a PDF date text such
+// as "D:20250301120000Z".
+struct DocumentInformation {
+    QString title;
+    QString author;
+    QString creator;
+    QString producer;
+    QString creationDate;
+};
+
+// Collects pages, the fonts and images they name, and outline entries, then serialises the whole
+// file at once: objects numbered in the order they are written, offsets recorded as they go, the
+// cross-reference table last. Fonts are embedded as subsets of the glyphs the pages used.
+class DocumentWriter {
+public:
+    DocumentWriter(double pageWidth, double pageHeight);
+    DocumentWriter(const DocumentWriter&) = delete;
+    DocumentWriter& operator=(const DocumentWriter&) = delete;
+
+    // The resource name ("F1", "F2", ...) under which content streams show glyphs of this face.
+    QByteArray fontName(const std::shared_ptr<const FontProgram>& font);
+    // Records that the pages show this glyph of a face registered with fontName, standing for text
+    // (what copying the glyph gives; the first text recorded for a glyph is kept).
+    void useGlyph(const FontProgram& font, uint16_t glyph, QStringView text);
+
+    // The resource name ("Im1", ...) of an image.
+    QByteArray imageName(const std::shared_ptr<const PdfImage>& image);
+
+    void addPage(const ContentStream& content);
+    int pageCount() const { return int(pages_.size()); }
+
+    // An entry of the document outline that opens the page (from 0) with y (PDF user space) at the top.
+    void addOutlineEntry(const QString& title, int pageIndex, double y);
+
+    QByteArray finish(const DocumentInformation& info) const;
+
+private:
+    struct FontUse {
+        std::shared_ptr<const FontProgram> program;
+        QByteArray name;
+        std::map<uint16_t, QString> glyphs;
+    };
+    struct ImageUse {
+        std::shared_ptr<const PdfImage> image;
+        QByteArray name;
+    };
+    struct OutlineEntry {
+        QString title;
+        int pageIndex;
+        double y;
+    };
+
+    double pageWidth_;
+    double pageHeight_;
+    std::vector<FontUse> fonts_;
+    std::vector<ImageUse> images_;
+    std::vector<QByteArray> pages_; // deflated content streams
+    std::vector<OutlineEntry> outline_;
+};
+
+} // namespace ventrale::pdf

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+
+// The lexical pieces of PDF: numbers, names, strings.
+namespace ventrale::pdf {
+
+// At most four decimals, trailing zeros dropped: 595.2756, 7, -0.5.
+void appendNumber(QByteArray& out, double value);
+QByteArray number(double value);
+
+// A text string: a literal string with ( ) \ escaped when every character is printable ASCII,
+// otherwise UTF-16BE with a byte-order mark, written in hex.
+QByteArray textString(const QString& text);
+
+// "r g b" with components 0..1.
+QByteArray colorComponents(const QColor& color);
+
+// Four hex digits per UTF-16 unit, upper case.
+QByteArray utf16Hex(QStringView text);
+
+} // namespace ventrale::pdf

@@ -1,0 +1,444 @@
+#include "app/pdf/layout/block_layout.h"
+#include "app/pdf/layout/document.h"
+#include "app/pdf/layout/page_flow.h"
+#include "app/pdf/layout/paragraph_layout.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+using namespace ventrale::layout;
+
+namespace {
+
+QByteArray readFont(const char* name) {
+    QFile file(QStringLiteral(":/packages/korvani_core/fonts/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("font resource missing");
+    return file.readAll();
+}
+
+const QByteArray& regular() {
+    static const QByteArray bytes = readFont("PublicSans-Regular.ttf");
+    return bytes;
+}
+
+const QByteArray& bold() {
+    static const QByteArray bytes = readFont("PublicSans-Bold.ttf");
+    return bytes;
+}
+
+TextStyle style(double size = 10, double lineHeight = 1.4) {
+    TextStyle s;
+    s.face = regular();
+    s.size = size;
+    s.lineHeight = lineHeight;
+    return s;
+}
+
+Block text(const QString& t, TextStyle s = style()) {
+    return Block{ParagraphBlock{{TextRun{t, s}}}};
+}
+
+Block gap(double width, double height) {
+    return Block{GapBlock{width, height}};
+}
+
+Block fixedBox(double width, double height) {
+    BoxBlock box;
+    box.width = width;
+    box.height = height;
+    box.fill = QColor(Qt::gray);
+    return Block{box};
+}
+
+// The texts of a frame's text items, in painting order.
+QStringList texts(const Frame& frame) {
+    QStringList out;
+    for (const FrameItem& item : frame.items) {
+        if (const auto* t = std::get_if<TextItem>(&item))
+            out << t->text;
+    }
+    return out;
+}
+
+const TextItem* findText(const Frame& frame, const QString& needle) {
+    for (const FrameItem& item : frame.items) {
+        if (const auto* t = std::get_if<TextItem>(&item); t && t->text.contains(needle))
+            return t;
+    }
+    return nullptr;
+}
+
+double textWidth(const TextItem& item) {
+    const auto& program = *item.face->program();
+    const TextGlyph& last = item.glyphs.back();
+    return last.x + program.advance(last.id) * item.size / program.unitsPerEm() + item.letterSpacing;
+}
+
+PageFlow flowOf(Blocks content) {
+    PageFlow flow;
+    flow.content = std::move(content);
+    return flow;
+}
+
+} // namespace
+
+class TestPdfLayout : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void linesBreakAtOpportunitiesAndKeepLineBreaks_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("fits") << QStringLiteral("alpha beta") << 400.0 << QStringList{"alpha beta"};
+        QTest::newRow("wraps between words")
+            << QStringLiteral("alpha beta gamma") << 60.0 << QStringList{"alpha beta", "gamma"};
+        QTest::newRow("keeps line breaks")
+            << QStringLiteral("one\n\ntwo\r\nthree") << 400.0 << QStringList{"one", "two", "three"};
+        QTest::newRow("breaks after a hyphen")
+            << QStringLiteral("well-known") << 35.0 << QStringList{"well-", "known"};
+    }
+
+    void linesBreakAtOpportunitiesAndKeepLineBreaks() {
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        QFETCH(QStringList, lines);
+        const auto laidOut = layoutParagraph(ParagraphBlock{{TextRun{text, style()}}}, width);
+        QStringList got;
+        for (const ParagraphLine& line : laidOut) {
+            const QStringList t = texts(line.frame);
+            if (!t.isEmpty())
+                got << t.join(QString());
+            QVERIFY2(line.frame.width <= width + 1e-6, qPrintable(QString::number(line.frame.width)));
+        }
+        QCOMPARE(got, lines);
+        if (text.contains(u'\n'))
+            QCOMPARE(int(laidOut.size()), 4); // the empty line between "one" and "two" keeps its height
+    }
+
+    void wordLongerThanTheLineBreaksBetweenCharacters() {
+        const QString word = QStringLiteral("Supercalifragilistic");
+        const auto lines = layoutParagraph(ParagraphBlock{{TextRun{word, style()}}}, 40);
+        QVERIFY(lines.size() >= 3);
+        QString joined;
+        for (const ParagraphLine& line : lines) {
+            QVERIFY(line.frame.width <= 40);
+            if (&line != &lines.back())
+                QVERIFY(line.frame.width > 30); // filled before breaking
+            joined += texts(line.frame).join(QString());
+        }
+        QCOMPARE(joined, word);
+    }
+
+    void trailingSpacesAreNotDrawn() {
+        const auto lines =
+            layoutParagraph(ParagraphBlock{{TextRun{QStringLiteral("alpha beta gamma"), style()}}}, 60);
+        QCOMPARE(int(lines.size()), 2);
+        const auto& item = std::get<TextItem>(lines[0].frame.items.front());
+        // "alpha beta " keeps its text for copying, but the final space has no glyph.
+        QCOMPARE(int(item.glyphs.size()), 10);
+        QCOMPARE(lines[0].frame.width, textWidth(item));
+    }
+
+    void lineHeightAddsSpaceBetweenLinesOnly() {
+        const TextStyle s = style(8.5, 1.72);
+        const auto face = FontFace::forBytes(s.face);
+        const double box = face->ascent(8.5) + face->descent(8.5);
+        const Frame one = layoutBlock(text(QStringLiteral("a"), s), {500});
+        const Frame three = layoutBlock(text(QStringLiteral("a\nb\nc"), s), {500});
+        QCOMPARE(one.height, box);
+        QVERIFY(qAbs(three.height - (3 * box + 2 * 0.72 * 8.5)) < 1e-9);
+    }
+
+    void letterSpacingFollowsEveryGlyph() {
+        TextStyle spaced = style();
+        spaced.letterSpacing = 1.5;
+        const Frame plain = layoutBlock(text(QStringLiteral("PROPOSAL")), {500});
+        const Frame wide = layoutBlock(text(QStringLiteral("PROPOSAL"), spaced), {500});
+        QVERIFY(qAbs(wide.width - plain.width - 8 * 1.5) < 1e-9);
+    }
+
+    void missingCharactersUseNotdef() {
+        const Frame frame = layoutBlock(text(QStringLiteral("a\u4E2Db")), {500});
+        const auto& item = std::get<TextItem>(frame.items.front());
+        QCOMPARE(int(item.glyphs.size()), 3);
+        QCOMPARE(int(item.glyphs[1].id), 0);
+        QVERIFY(item.glyphs[0].id != 0);
+    }
+
+    void runsShareALineAndTheTallestSetsItsHeight() {
+        TextStyle big = style(20);
+        big.face = bold();
+        ParagraphBlock p{
+            {TextRun{QStringLiteral("Name"), big}, TextRun{QStringLiteral("   Company"), style(8)}}};
+        const Frame frame = layoutBlock(Block{p}, {500});
+        QCOMPARE(texts(frame), (QStringList{"Name", "   Company"}));
+        const auto face = FontFace::forBytes(bold());
+        QCOMPARE(frame.height, face->ascent(20) + face->descent(20));
+        const auto& name = std::get<TextItem>(frame.items[0]);
+        const auto& company = std::get<TextItem>(frame.items[1]);
+        QCOMPARE(company.origin.y(), name.origin.y()); // one baseline
+        QVERIFY(company.origin.x() > name.origin.x());
+    }
+
+    void flexibleChildrenShareTheSpaceLeft() {
+        RowBlock row;
+        row.children = {gap(100, 10), Block::flex(text(QStringLiteral("a"))),
+                        Block::flex(text(QStringLiteral("b"))), text(QStringLiteral("end"))};
+        const Frame frame = layoutBlock(Block{row}, {500});
+        QCOMPARE(frame.width, 500.0);
+        const Frame endAlone = layoutBlock(text(QStringLiteral("end")), {500});
+        const double share = (500 - 100 - endAlone.width) / 2;
+        QCOMPARE(findText(frame, "a")->origin.x(), 100.0);
+        QVERIFY(qAbs(findText(frame, "b")->origin.x() - (100 + share)) < 1e-9);
+        QVERIFY(qAbs(findText(frame, "end")->origin.x() - (100 + 2 * share)) < 1e-9);
+    }
+
+    void rowWithoutFlexibleChildHugsItsContent() {
+        RowBlock row;
+        row.children = {fixedBox(20, 20), gap(13, 0), fixedBox(30, 10)};
+        QCOMPARE(layoutBlock(Block{row}, {500}).width, 63.0);
+    }
+
+    void crossAlignment_data() {
+        QTest::addColumn<int>("cross");
+        QTest::addColumn<double>("y");
+        QTest::newRow("start") << int(CrossAlign::Start) << 0.0;
+        QTest::newRow("centre") << int(CrossAlign::Centre) << 15.0;
+    }
+
+    void crossAlignment() {
+        QFETCH(int, cross);
+        QFETCH(double, y);
+        RowBlock row;
+        row.cross = CrossAlign(cross);
+        row.children = {fixedBox(20, 40), fixedBox(20, 10)};
+        const Frame frame = layoutBlock(Block{row}, {500});
+        QCOMPARE(frame.height, 40.0);
+        const auto& small = std::get<FillItem>(frame.items[1]);
+        QCOMPARE(small.rect, QRectF(20, y, 20, 10));
+    }
+
+    void boxWithFixedSizeCentresItsContent() {
+        BoxBlock box;
+        box.width = 25;
+        box.height = 25;
+        box.centreContent = true;
+        box.content = {fixedBox(10, 5)};
+        const Frame frame = layoutBlock(Block{box}, {500});
+        QCOMPARE(frame.width, 25.0);
+        QCOMPARE(std::get<FillItem>(frame.items[0]).rect, QRectF(7.5, 10, 10, 5));
+    }
+
+    void boxHugsContentUnlessItHoldsAFlexibleChild() {
+        BoxBlock hugging;
+        hugging.padding = Edges::all(24);
+        hugging.margin = {0, 6, 0, 16};
+        hugging.content = {fixedBox(100, 10)};
+        const Frame hug = layoutBlock(Block{hugging}, {495});
+        QCOMPARE(hug.width, 148.0);
+        QCOMPARE(hug.height, 80.0);
+
+        BoxBlock full = hugging;
+        RowBlock row;
+        row.children = {Block::flex(fixedBox(100, 10))};
+        full.content = {Block{row}};
+        QCOMPARE(layoutBlock(Block{full}, {495}).width, 495.0);
+    }
+
+    void bordersOnAllSidesAreOneStrokeInside() {
+        BoxBlock box;
+        box.width = 100;
+        box.height = 50;
+        box.radius = 10;
+        box.border = Borders::all(QColor(0xE3, 0xED, 0xF0));
+        const Frame frame = layoutBlock(Block{box}, {500});
+        const auto& stroke = std::get<StrokeItem>(frame.items.at(0));
+        QCOMPARE(stroke.rect, QRectF(0.5, 0.5, 99, 49));
+        QCOMPARE(stroke.radius, 9.5);
+    }
+
+    void tableCellsAreAsTallAsTheirOwnContent() {
+        TableBlock table;
+        table.columns = {TableColumn{39}, TableColumn{}, TableColumn{90}};
+        BoxBlock cell;
+        cell.padding = {7, 9, 7, 9};
+        cell.border.bottom = QColor(0xED, 0xF1, 0xF5);
+        BoxBlock tall = cell;
+        tall.content = {
+            text(QStringLiteral("one two three four five six seven eight nine ten eleven twelve thirteen "
+                                "fourteen fifteen sixteen seventeen eighteen nineteen twenty"))};
+        BoxBlock right = cell;
+        right.content = {
+            Block{ParagraphBlock{{TextRun{QStringLiteral("$1.00"), style()}}, TextAlign::Right}}};
+        table.rows = {TableRow{{BoxBlock{}, tall, right}}};
+        const Frame frame = layoutBlock(Block{table}, {495.2756});
+        QCOMPARE(frame.width, 495.2756);
+        std::vector<QRectF> rules;
+        for (const FrameItem& item : frame.items) {
+            if (const auto* fill = std::get_if<FillItem>(&item))
+                rules.push_back(fill->rect);
+        }
+        QCOMPARE(int(rules.size()), 2);
+        QVERIFY(rules[0].y() > rules[1].y()); // the wrapped description's rule sits lower
+        QCOMPARE(rules[0].width(), 495.2756 - 39 - 90);
+        const TextItem* amount = findText(frame, "$1.00");
+        QVERIFY(qAbs(amount->origin.x() + textWidth(*amount) - (495.2756 - 7)) < 1e-6);
+    }
+
+    void undecodableImageVanishes() {
+        ImageBlock image{QByteArray("not an image"), 80, 58};
+        const Frame frame = layoutBlock(Block{image}, {500});
+        QCOMPARE(frame.width, 0.0);
+        QVERIFY(frame.items.empty());
+        QVERIFY(!isDrawableImage(image.data));
+    }
+
+    void imageFitsItsBoxKeepingItsAspect_data() {
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<QSizeF>("drawn");
+        QTest::newRow("wide") << QSize(200, 50) << QSizeF(80, 20);
+        QTest::newRow("tall") << QSize(50, 200) << QSizeF(14.5, 58);
+        QTest::newRow("small scaled up") << QSize(4, 2) << QSizeF(80, 40);
+    }
+
+    void imageFitsItsBoxKeepingItsAspect() {
+        QFETCH(QSize, pixels);
+        QFETCH(QSizeF, drawn);
+        QImage img(pixels, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "PNG");
+        const Frame frame = layoutBlock(Block{ImageBlock{png, 80, 58}}, {500});
+        QCOMPARE(std::get<ImageItem>(frame.items.at(0)).rect, QRectF(QPointF(0, 0), drawn));
+    }
+
+    void paragraphSplitsBetweenLinesAcrossPages() {
+        QString long_;
+        for (int i = 0; i < 120; ++i)
+            long_ += QStringLiteral("Line %1\n").arg(i);
+        const LaidOutPages pages = layoutPages(flowOf({text(long_.trimmed())}));
+        QVERIFY(pages.pages.size() >= 2);
+        const double bottom = 841.8898 - 56;
+        int count = 0;
+        for (const Frame& page : pages.pages) {
+            for (const FrameItem& item : page.items) {
+                const auto& t = std::get<TextItem>(item);
+                QVERIFY(t.origin.y() <= bottom);
+                QVERIFY(t.origin.y() >= 48);
+                ++count;
+            }
+        }
+        QCOMPARE(count, 120);
+        // The second page starts at the top margin with the next line.
+        const auto& first = std::get<TextItem>(pages.pages[1].items.front());
+        const auto face = FontFace::forBytes(regular());
+        QVERIFY(qAbs(first.origin.y() - (48 + face->ascent(10))) < 1e-9);
+    }
+
+    void decoratedBoxMovesWhole() {
+        BoxBlock card;
+        card.fill = QColor(0xFB, 0xFC, 0xFE);
+        card.padding = Edges::all(10);
+        card.content = {text(QStringLiteral("one\ntwo\nthree"))};
+        const LaidOutPages pages = layoutPages(flowOf({gap(0, 700), Block{card}}));
+        QCOMPARE(int(pages.pages.size()), 2);
+        QCOMPARE(texts(pages.pages[1]), (QStringList{"one", "two", "three"}));
+        QCOMPARE(std::get<FillItem>(pages.pages[1].items.front()).rect.y(), 48.0);
+    }
+
+    void gapThatDoesNotFitEndsThePage() {
+        const LaidOutPages pages = layoutPages(flowOf({fixedBox(10, 700), gap(0, 100), fixedBox(10, 20)}));
+        QCOMPARE(int(pages.pages.size()), 2);
+        QCOMPARE(std::get<FillItem>(pages.pages[1].items.front()).rect.y(), 48.0);
+    }
+
+    void tableSplitsBetweenRowsAndRepeatsItsHeader() {
+        TableBlock table;
+        table.columns = {TableColumn{}, TableColumn{60}};
+        BoxBlock cell;
+        cell.padding = {0, 9, 0, 9};
+        auto row = [&](const QString& a, const QString& b) {
+            BoxBlock left = cell;
+            left.content = {text(a)};
+            BoxBlock right = cell;
+            right.content = {text(b)};
+            return TableRow{{left, right}};
+        };
+        table.header = row(QStringLiteral("DESCRIPTION"), QStringLiteral("AMOUNT"));
+        for (int i = 0; i < 40; ++i)
+            table.rows.push_back(row(QStringLiteral("Item %1").arg(i), QStringLiteral("$%1").arg(i)));
+        const LaidOutPages pages = layoutPages(flowOf({gap(0, 200), Block{table}}));
+        QCOMPARE(int(pages.pages.size()), 2);
+        const QStringList second = texts(pages.pages[1]);
+        QCOMPARE(second.mid(0, 2), (QStringList{"DESCRIPTION", "AMOUNT"}));
+        QVERIFY(second.at(2).startsWith(QStringLiteral("Item ")));
+        const QStringList first = texts(pages.pages[0]);
+        QCOMPARE(first.count(QStringLiteral("DESCRIPTION")), 1);
+        // Every row appears exactly once.
+        QCOMPARE(first.size() + second.size(), 2 * 2 + 80);
+    }
+
+    void blockTallerThanAPageFails() {
+        PageFlow flow = flowOf({fixedBox(10, 800)});
+        flow.footer = [](int, int) { return Blocks{gap(0, 20)}; };
+        try {
+            layoutPages(flow);
+            QFAIL("no error");
+        } catch (const UnplaceableBlockError& error) {
+            QCOMPARE(error.blockHeight(), 800.0);
+            QVERIFY(qAbs(error.contentHeight() - (737.8898 - 20)) < 1e-9);
+            QCOMPARE(QString::fromStdString(error.what()),
+                     QStringLiteral(
+                         "A block 800.00 pt tall does not fit in the page's content height of 717.89 pt"));
+        }
+    }
+
+    void footersKnowThePageNumberAndCount() {
+        PageFlow flow = flowOf({fixedBox(10, 500), fixedBox(10, 500), fixedBox(10, 500)});
+        flow.footer = [](int page, int count) {
+            return Blocks{text(QStringLiteral("Page %1 of %2").arg(page).arg(count))};
+        };
+        const LaidOutPages pages = layoutPages(flow);
+        QCOMPARE(int(pages.pages.size()), 3);
+        for (int i = 0; i < 3; ++i) {
+            const TextItem* footer = findText(pages.pages[size_t(i)], "Page");
+            QVERIFY(footer);
+            QCOMPARE(footer->text, QStringLiteral("Page %1 of 3").arg(i + 1));
+            const auto face = FontFace::forBytes(regular());
+            QVERIFY(qAbs(footer->origin.y() - (841.8898 - 56 - face->descent(10))) < 1e-9);
+        }
+    }
+
+    void backgroundIgnoresTheMargins() {
+        PageFlow flow = flowOf({fixedBox(10, 10)});
+        flow.background = [](int page, int) {
+            std::vector<PlacedBlock> placed;
+            if (page == 1)
+                placed.push_back({QPointF(595.2756 - 208.3465, 0), fixedBox(208.3465, 12)});
+            return placed;
+        };
+        const LaidOutPages pages = layoutPages(flow);
+        const auto& bar = std::get<FillItem>(pages.pages[0].items.front());
+        QCOMPARE(bar.rect, QRectF(595.2756 - 208.3465, 0, 208.3465, 12));
+        QCOMPARE(std::get<FillItem>(pages.pages[0].items[1]).rect.topLeft(), QPointF(50, 48));
+    }
+
+    void outlineEntriesPointAtTheirBlocks() {
+        Block section = text(QStringLiteral("Scope"));
+        section.outlineTitle = QStringLiteral("01 Scope");
+        const LaidOutPages pages = layoutPages(flowOf({fixedBox(10, 730), section}));
+        QCOMPARE(int(pages.outline.size()), 1);
+        QCOMPARE(pages.outline[0].title, QStringLiteral("01 Scope"));
+        QCOMPARE(pages.outline[0].pageIndex, 1);
+        QCOMPARE(pages.outline[0].y, 48.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPdfLayout)
+#include "test_pdf_layout.moc"

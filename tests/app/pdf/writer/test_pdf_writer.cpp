@@ -1,0 +1,223 @@
+#include "app/pdf/writer/content_stream.h"
+#include "app/pdf/writer/document_writer.h"
+#include "app/pdf/writer/font_subset.h"
+#include "app/pdf/writer/pdf_image.h"
+#include "app/pdf/writer/pdf_syntax.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <zlib.h>
+
+using namespace ventrale::pdf;
+
+namespace {
+
+QByteArray encode(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+std::shared_ptr<const FontProgram> regular() {
+    static const auto program = [] {
+        QFile file(QStringLiteral(":/packages/korvani_core/fonts/PublicSans-Regular.ttf"));
+        file.open(QIODevice::ReadOnly);
+        return FontProgram::fromBytes(file.readAll());
+    }();
+    return program;
+}
+
+QByteArray inflate(const QByteArray& data) {
+    QByteArray out(qsizetype(data.size()) * 20 + 1024, Qt::Uninitialized);
+    uLongf size = uLongf(out.size());
+    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                   reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size())) != Z_OK)
+        return {};
+    out.resize(qsizetype(size));
+    return out;
+}
+
+} // namespace
+
+class TestPdfWriter : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void numbers_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("page width") << 595.2756 << QByteArray("595.2756");
+        QTest::newRow("whole") << 7.0 << QByteArray("7");
+        QTest::newRow("negative") << -0.5 << QByteArray("-0.5");
+        QTest::newRow("rounded to four decimals") << 1.234567 << QByteArray("1.2346");
+        QTest::newRow("tiny negative is zero") << -0.00001 << QByteArray("0");
+        QTest::newRow("not finite") << std::numeric_limits<double>::infinity() << QByteArray("0");
+    }
+
+    void numbers() {
+        QFETCH(double, value);
+        QFETCH(QByteArray, text);
+        QCOMPARE(number(value), text);
+    }
+
+    void textStrings_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::newRow("plain") << QStringLiteral("Website redesign") << QByteArray("(Website redesign)");
+        QTest::newRow("delimiters escaped") << QStringLiteral("a (b) \\c") << QByteArray("(a \\(b\\) \\\\c)");
+        QTest::newRow("non-ASCII as UTF-16")
+            << QStringLiteral("Café") << QByteArray("<FEFF00430061006600E9>");
+        QTest::newRow("line break as UTF-16") << QStringLiteral("a\nb") << QByteArray("<FEFF0061000A0062>");
+    }
+
+    void textStrings() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, encoded);
+        QCOMPARE(textString(text), encoded);
+    }
+
+    void roundedRectangleIsFourLinesAndFourCurves() {
+        ContentStream stream;
+        stream.appendRoundedRectangle({10, 20, 100, 50}, 10);
+        QCOMPARE(stream.bytes(), QByteArray("20 20 m\n"
+                                            "100 20 l\n"
+                                            "105.5228 20 110 24.4772 110 30 c\n"
+                                            "110 60 l\n"
+                                            "110 65.5228 105.5228 70 100 70 c\n"
+                                            "20 70 l\n"
+                                            "14.4772 70 10 65.5228 10 60 c\n"
+                                            "10 30 l\n"
+                                            "10 24.4772 14.4772 20 20 20 c\n"
+                                            "h\n"));
+    }
+
+    void radiusIsLimitedToHalfTheShorterSide() {
+        ContentStream circle;
+        circle.appendRoundedRectangle({0, 0, 25, 25}, 40);
+        ContentStream exact;
+        exact.appendRoundedRectangle({0, 0, 25, 25}, 12.5);
+        QCOMPARE(circle.bytes(), exact.bytes());
+        ContentStream square;
+        square.appendRoundedRectangle({0, 0, 5, 5}, 0);
+        QCOMPARE(square.bytes(), QByteArray("0 0 5 5 re\n"));
+    }
+
+    void glyphsShowWithKerningAsAdjustmentsAndSpacingAsTc() {
+        ContentStream stream;
+        // The second glyph sits 0.1 pt left of where its predecessor's advance puts it.
+        const PlacedGlyph glyphs[] = {{0x24, 0, 6}, {0x3A, 5.9 + 1.5, 5}, {0x03, 5.9 + 1.5 + 5 + 1.5, 2.5}};
+        stream.showGlyphs("F1", 10, 1.5, 50, 700.25, glyphs);
+        QCOMPARE(stream.bytes(),
+                 QByteArray("BT\n/F1 10 Tf\n1.5 Tc\n50 700.25 Td\n[<0024>10<003A0003>] TJ\nET\n"));
+        // Tc is a text state that outlives the text object: only a change is written.
+        stream.showGlyphs("F1", 10, 1.5, 50, 690, std::span(glyphs, 1));
+        QVERIFY(stream.bytes().endsWith("BT\n/F1 10 Tf\n50 690 Td\n[<0024>] TJ\nET\n"));
+    }
+
+    void informationHoldsTheFiveKeysOnly() {
+        DocumentWriter writer(595.2756, 841.8898);
+        writer.addPage(ContentStream());
+        const QByteArray pdf =
+            writer.finish({QStringLiteral("Brand (refresh)"), QString(), QStringLiteral("korvani Ventrale"),
+                           QStringLiteral("korvani"), QStringLiteral("D:20250301120000Z")});
+        QVERIFY(
+            pdf.contains("<</Title (Brand \\(refresh\\)) /Author () /Creator (korvani Ventrale) /Producer "
+                         "(korvani) /CreationDate (D:20250301120000Z)>>"));
+        QVERIFY(pdf.contains("/MediaBox [0 0 595.2756 841.8898]"));
+        QVERIFY(pdf.startsWith("%PDF-1.7\n"));
+        QVERIFY(pdf.endsWith("%%EOF\n"));
+    }
+
+    void crossReferenceOffsetsPointAtTheirObjects() {
+        DocumentWriter writer(595.2756, 841.8898);
+        writer.addPage(ContentStream());
+        writer.addPage(ContentStream());
+        writer.addOutlineEntry(QStringLiteral("01 Scope"), 1, 700);
+        const QByteArray pdf = writer.finish({});
+        const qsizetype startxref = pdf.lastIndexOf("startxref\n");
+        const qsizetype xref = pdf.mid(startxref + 10).split('\n').first().toLongLong();
+        QVERIFY(pdf.mid(xref).startsWith("xref\n0 "));
+        const QList<QByteArray> lines = pdf.mid(xref).split('\n');
+        const int count = lines[1].split(' ')[1].toInt();
+        for (int i = 1; i < count; ++i) {
+            const qsizetype offset = lines[2 + i].left(10).toLongLong();
+            QVERIFY2(pdf.mid(offset).startsWith(QByteArray(QByteArray::number(i) + " 0 obj\n")),
+                     qPrintable(QString::number(i)));
+        }
+        QVERIFY(pdf.contains("/Title (01 Scope)"));
+        QVERIFY(pdf.contains("/PageMode /UseOutlines"));
+    }
+
+    void subsetKeepsGlyphIdsAndIsSharedBetweenBuilds() {
+        const auto program = regular();
+        const std::vector<uint16_t> glyphs{3, 36, 68};
+        const auto first = fontSubset(*program, glyphs);
+        const auto again = fontSubset(*program, glyphs);
+        QCOMPARE(first.get(), again.get());
+        QCOMPARE(first->tag.size(), 6);
+        QVERIFY(QRegularExpression(QStringLiteral("^[A-Z]{6}$"))
+                    .match(QString::fromLatin1(first->tag))
+                    .hasMatch());
+        const auto other = fontSubset(*program, {3, 36});
+        QVERIFY(other->tag != first->tag);
+        QVERIFY(first->length < program->bytes().size() / 2);
+        QCOMPARE(inflate(first->deflated).size(), first->length);
+    }
+
+    void pngWithAlphaGetsASoftMask() {
+        QImage image(3, 2, QImage::Format_ARGB32);
+        image.fill(qRgba(255, 0, 0, 128));
+        const auto prepared = preparePdfImage(encode(image, "PNG"));
+        QVERIFY(prepared);
+        QCOMPARE(prepared->filter, QByteArray("FlateDecode"));
+        QCOMPARE(prepared->colorSpace, QByteArray("DeviceRGB"));
+        QCOMPARE(inflate(prepared->data), QByteArray("\xFF\x00\x00\xFF\x00\x00\xFF\x00\x00"
+                                                     "\xFF\x00\x00\xFF\x00\x00\xFF\x00\x00",
+                                                     18));
+        QCOMPARE(inflate(prepared->softMask), QByteArray(6, char(128)));
+    }
+
+    void jpegPassesThrough() {
+        QImage image(16, 8, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        const QByteArray jpeg = encode(image, "JPEG");
+        const auto prepared = preparePdfImage(jpeg);
+        QVERIFY(prepared);
+        QCOMPARE(prepared->filter, QByteArray("DCTDecode"));
+        QCOMPARE(prepared->colorSpace, QByteArray("DeviceRGB"));
+        QCOMPARE(prepared->data, jpeg);
+        QCOMPARE(prepared->width, 16);
+    }
+
+    void badImagesAreRefused_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not an image") << QByteArray("hello");
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QTest::newRow("truncated PNG") << encode(image, "PNG").left(40);
+        // A valid header announcing 6000 x 5000 pixels: refused before anything is decoded.
+        QByteArray huge = encode(image, "PNG");
+        const char dims[] = {0, 0, 0x17, 0x70, 0, 0, 0x13, char(0x88)};
+        huge.replace(16, 8, QByteArray(dims, 8));
+        const QByteArray chunk = huge.mid(12, 17);
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size()));
+        const char crcBytes[] = {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
+        huge.replace(29, 4, QByteArray(crcBytes, 4));
+        QTest::newRow("over the pixel limit") << huge;
+    }
+
+    void badImagesAreRefused() {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!preparePdfImage(bytes));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPdfWriter)
+#include "test_pdf_writer.moc"
