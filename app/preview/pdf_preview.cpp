@@ -99,7 +99,6 @@ double PdfPreview::pageAspect() const {
 void PdfPreview::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_scrollBar->setGeometry(width() - scrollBarWidth - scrollBarInset, 0, scrollBarWidth, height());
-    m_scrollBar->raise();
     layoutPages();
 }
 
@@ -146,7 +145,9 @@ void PdfPreview::applyRender(quint64 generation, std::optional<RenderedPages> re
 }
 
 void PdfPreview::showPages(bool shown) {
+    // The stack raises the widget it shows; the scroll bar floats above it.
     m_stack->setCurrentWidget(shown ? static_cast<QWidget*>(m_scrollArea) : m_placeholder);
+    m_scrollBar->raise();
     const QScrollBar* inner = m_scrollArea->verticalScrollBar();
     m_scrollBar->setVisible(shown && inner->maximum() > inner->minimum());
 }
