@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStackedLayout>
 #include <QTimer>
 
@@ -85,7 +86,23 @@ void PdfPreview::setPdfBytes(std::shared_ptr<const QByteArray> bytes) {
         return;
     }
     if (m_lastWidth > 0)
+        requestRender();
+}
+
+void PdfPreview::requestRender() {
+    // A preview out of sight (the narrow layout's page after going back) draws when it shows again.
+    if (isVisible())
         startRender(m_lastWidth);
+    else
+        m_renderWhenShown = true;
+}
+
+void PdfPreview::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_renderWhenShown) {
+        m_renderWhenShown = false;
+        startRender(m_lastWidth);
+    }
 }
 
 const std::vector<QImage>& PdfPreview::pageImages() const {
@@ -114,7 +131,7 @@ void PdfPreview::layoutPages() {
     m_renderScheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_renderScheduled = false;
-        startRender(m_lastWidth);
+        requestRender();
     });
 }
 

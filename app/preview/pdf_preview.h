@@ -51,11 +51,13 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void createPlaceholder();
     void createPageView();
     void layoutPages();
+    void requestRender();
     void startRender(double pageWidth);
     void applyRender(quint64 generation, std::optional<RenderedPages> rendered);
     void showPages(bool shown);
@@ -68,6 +70,7 @@ private:
     double m_lastWidth = 0;
     double m_pageWidth = 0;
     bool m_renderScheduled = false;
+    bool m_renderWhenShown = false;
 
     QStackedLayout* m_stack = nullptr;
     QLabel* m_placeholder = nullptr;

@@ -247,6 +247,27 @@ private Q_SLOTS:
         QCOMPARE(recording.widths, (std::vector<double>{468, 468}));
     }
 
+    void hiddenPreviewDrawsWhenShownAgain() {
+        RecordingRenderer recording;
+        PdfPreview preview(recording.renderer());
+        recording.watch(preview);
+        preview.setPdfBytes(pdfOf(1));
+        showAt(preview, 600);
+        QVERIFY(recording.settled());
+        QCOMPARE(recording.widths.size(), size_t(1));
+
+        preview.hide();
+        preview.setPdfBytes(pdfOf(2));
+        preview.setPdfBytes(pdfOf(3));
+        QVERIFY(recording.settled());
+        QCOMPARE(recording.widths.size(), size_t(1));
+
+        preview.show();
+        QVERIFY(recording.settled());
+        QCOMPARE(recording.widths.size(), size_t(2));
+        QCOMPARE(preview.pageImages().size(), size_t(3));
+    }
+
     void onlyTheNewestRenderIsShown_data() {
         QTest::addColumn<bool>("laterFinishesFirst");
         QTest::newRow("later render finishes first") << true;
