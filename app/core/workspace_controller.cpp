@@ -35,6 +35,12 @@ QString capitalised(const QString& word) {
     return word.left(1).toUpper() + word.mid(1);
 }
 
+template <typename T> std::shared_ptr<QPromise<T>> startedPromise() {
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    return promise;
+}
+
 qint64 microsecondsNow() {
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
@@ -94,8 +100,8 @@ WorkspaceController::WorkspaceController(const AppDescriptor& descriptor,
     d->autosaveTimer.setSingleShot(true);
     d->previewTimer.setSingleShot(true);
     setDelays(autosaveDelay, previewDelay);
-    connect(&d->autosaveTimer, &QTimer::timeout, this, [this] { saveDraft(); });
-    connect(&d->previewTimer, &QTimer::timeout, this, [this] { refreshPreview(); });
+    connect(&d->autosaveTimer, &QTimer::timeout, this, [this] { writeDraft({}); });
+    connect(&d->previewTimer, &QTimer::timeout, this, [this] { buildPreview({}); });
 }
 
 WorkspaceController::~WorkspaceController() {
@@ -226,8 +232,7 @@ QFuture<void> WorkspaceController::deleteSaved(const HistoryEntry& entry) {
     const QString id = entry.id; // entry may be an element of the list changed here
     std::erase_if(d->history, [&](const HistoryEntry& saved) { return saved.id == id; });
 
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
+    const auto promise = startedPromise<void>();
     // The list is written as it stands when the write starts, so that a save made meanwhile is kept.
     const auto writeHistory = [this, promise] {
         d->store->write(historyDocument, historyText(d->history))
@@ -258,6 +263,15 @@ QString WorkspaceController::newId(qint64 nowMicroseconds) {
 }
 
 QFuture<bool> WorkspaceController::saveToHistory(bool quiet) {
+    const auto promise = startedPromise<bool>();
+    saveEntry(quiet, [promise](bool saved) {
+        promise->addResult(saved);
+        promise->finish();
+    });
+    return promise->future();
+}
+
+void WorkspaceController::saveEntry(bool quiet, std::function<void(bool saved)> done) {
     const qint64 now = microsecondsNow();
     if (!d->currentId)
         d->currentId = newId(now);
@@ -281,40 +295,46 @@ QFuture<bool> WorkspaceController::saveToHistory(bool quiet) {
         list.resize(std::max(0, d->descriptor.historyLimit));
     d->history = std::move(list);
 
-    auto promise = std::make_shared<QPromise<bool>>();
-    promise->start();
-    const auto finish = [this, quiet, promise](bool saved) {
+    const auto finish = [this, quiet, done = std::move(done)](bool saved) {
         if (!quiet)
             d->status = saved ? capitalised(d->descriptor.itemWord) + QStringLiteral(" saved on this device.")
                               : saveFailedStatus;
         notify();
-        promise->addResult(saved);
-        promise->finish();
+        done(saved);
     };
-    const auto writeDraft = [this, finish] { saveDraft().then(this, [finish] { finish(true); }); };
+    const auto draftThenFinish = [this, finish] { writeDraft([finish] { finish(true); }); };
     d->store->write(historyDocument, historyText(d->history))
-        .then(this, [this, finish, writeDraft](QFuture<void> written) {
+        .then(this, [this, finish, draftThenFinish](QFuture<void> written) {
             if (!succeeded(written))
                 return finish(false);
-            // When the proposal was replaced meanwhile, replaceProposal has already written or removed
-            // "current" for the new one; writing the old id now would tie the new draft to this entry.
+            // When the proposal was replaced meanwhile, replaceProposal has already written or
+            // removed "current" for the new one; writing this id now would tie the new draft to
+            // this entry.
             if (!d->currentId || *d->currentId != d->history.front().id)
-                return writeDraft();
+                return draftThenFinish();
             d->store->write(currentDocument, *d->currentId)
-                .then(this, [finish, writeDraft](QFuture<void> written) {
+                .then(this, [finish, draftThenFinish](QFuture<void> written) {
                     if (!succeeded(written))
                         return finish(false);
-                    writeDraft();
+                    draftThenFinish();
                 });
         });
-    return promise->future();
 }
 
 QFuture<void> WorkspaceController::saveDraft() {
+    const auto promise = startedPromise<void>();
+    writeDraft([promise] { promise->finish(); });
+    return promise->future();
+}
+
+void WorkspaceController::writeDraft(std::function<void()> done) {
     d->autosaveTimer.stop();
-    return d->store->write(draftDocument, draftText(d->proposal)).then(this, [this](QFuture<void> written) {
-        setStatus(succeeded(written) ? draftSavedStatus : draftFailedStatus);
-    });
+    d->store->write(draftDocument, draftText(d->proposal))
+        .then(this, [this, done = std::move(done)](QFuture<void> written) {
+            setStatus(succeeded(written) ? draftSavedStatus : draftFailedStatus);
+            if (done)
+                done();
+        });
 }
 
 void WorkspaceController::addDeliverable() {
@@ -374,42 +394,43 @@ void WorkspaceController::removeLogo() {
     markChanged();
 }
 
-QFuture<QByteArray> WorkspaceController::startBuild() {
-    // The copy shares its text buffers until the worker makes it a deep copy of its own.
-    return QtConcurrent::run(&d->builds,
-                             [proposal = d->proposal, fonts = d->fonts, loader = d->fontLoader,
-                              build = d->descriptor.buildPdf] {
-                                 BuildResult result;
-                                 try {
-                                     result.fonts = fonts ? fonts : loader();
-                                     result.bytes = build(deepCopy(proposal), *result.fonts);
-                                 } catch (...) {
-                                     result.failure = std::current_exception();
-                                 }
-                                 return result;
-                             })
-        .then(this, [this](const BuildResult& result) {
-            if (!d->fonts)
-                d->fonts = result.fonts;
-            if (result.failure)
-                std::rethrow_exception(result.failure);
-            return result.bytes;
-        });
+void WorkspaceController::buildPdf(
+    std::function<void(const QByteArray& bytes, std::exception_ptr failure)> done) {
+    // The copy shares its text buffers until the worker makes a deep copy of its own.
+    QtConcurrent::run(&d->builds, [proposal = d->proposal, fonts = d->fonts, loader = d->fontLoader,
+                                   build = d->descriptor.buildPdf] {
+        BuildResult result;
+        try {
+            result.fonts = fonts ? fonts : loader();
+            result.bytes = build(deepCopy(proposal), *result.fonts);
+        } catch (...) {
+            result.failure = std::current_exception();
+        }
+        return result;
+    }).then(this, [this, done = std::move(done)](const BuildResult& result) {
+        if (!d->fonts)
+            d->fonts = result.fonts;
+        done(result.bytes, result.failure);
+    });
 }
 
 QFuture<void> WorkspaceController::refreshPreview() {
+    const auto promise = startedPromise<void>();
+    buildPreview([promise] { promise->finish(); });
+    return promise->future();
+}
+
+void WorkspaceController::buildPreview(std::function<void()> done) {
     d->previewTimer.stop();
     const quint64 generation = ++d->buildsStarted;
-    return startBuild().then(this, [this, generation](QFuture<QByteArray> built) {
-        if (generation < d->newestBuildShown)
-            return;
-        d->newestBuildShown = generation;
-        try {
-            d->previewBytes = std::make_shared<const QByteArray>(built.result());
-        } catch (...) {
-            d->previewBytes.reset();
+    buildPdf([this, generation, done = std::move(done)](const QByteArray& bytes, std::exception_ptr failure) {
+        if (generation > d->newestBuildShown) {
+            d->newestBuildShown = generation;
+            d->previewBytes = failure ? nullptr : std::make_shared<const QByteArray>(bytes);
+            notify();
         }
-        notify();
+        if (done)
+            done();
     });
 }
 
@@ -429,17 +450,15 @@ QFuture<std::optional<QByteArray>> WorkspaceController::prepareExport() {
     d->exporting = true;
     notify();
 
-    auto promise = std::make_shared<QPromise<std::optional<QByteArray>>>();
-    promise->start();
-    saveToHistory(true).then(this, [this, promise](QFuture<bool>) {
-        startBuild().then(this, [this, promise](QFuture<QByteArray> built) {
+    const auto promise = startedPromise<std::optional<QByteArray>>();
+    saveEntry(true, [this, promise](bool) {
+        buildPdf([this, promise](const QByteArray& bytes, std::exception_ptr failure) {
             d->exporting = false;
             notify();
-            try {
-                promise->addResult(std::optional(built.result()));
-            } catch (...) {
-                promise->setException(std::current_exception());
-            }
+            if (failure)
+                promise->setException(failure);
+            else
+                promise->addResult(std::optional(bytes));
             promise->finish();
         });
     });
@@ -486,12 +505,11 @@ QFuture<void> WorkspaceController::loadSavedState() {
     QFuture<std::optional<QString>> history = d->store->read(historyDocument);
     QFuture<std::optional<QString>> current = d->store->read(currentDocument);
 
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
+    const auto promise = startedPromise<void>();
     const auto finish = [this, promise] {
         ++d->revision;
         notify();
-        refreshPreview().then(this, [promise] { promise->finish(); });
+        buildPreview([promise] { promise->finish(); });
     };
     draft.then(this, [this, history, current, finish](const std::optional<QString>& text) mutable {
         loadDraft(text);

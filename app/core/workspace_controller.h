@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -101,7 +102,13 @@ private:
     struct BuildResult;
     void notify();
     void setStatus(QString status);
-    QFuture<QByteArray> startBuild();
+    // The steps behind the commands report through callbacks, not chained futures: a future
+    // continued here always comes from the store's worker or the build pool, which the destructor
+    // waits for, so no continuation can outlive this object.
+    void writeDraft(std::function<void()> done);
+    void saveEntry(bool quiet, std::function<void(bool saved)> done);
+    void buildPdf(std::function<void(const QByteArray& bytes, std::exception_ptr failure)> done);
+    void buildPreview(std::function<void()> done);
     QString newId(qint64 nowMicroseconds);
     void loadDraft(const std::optional<QString>& text);
     bool loadHistory(const std::optional<QString>& text);
