@@ -20,4 +20,7 @@ std::optional<QDate> parseDateText(const QString& text);
 // 14 days after parseDateText(text), or after today when the text does not parse.
 QString plusFourteenDays(const QString& text);
 
+// The year as stored dates count it: QDate has no year 0, the year "0000" is QDate's year -1.
+int calendarYear(QDate date);
+
 } // namespace ventrale

@@ -67,6 +67,16 @@ struct Proposal {
 // The eight currency codes a proposal may carry, in the order the form offers them.
 const std::vector<QString>& supportedCurrencies();
 
+// The three templates: "classic", "modern", "minimal".
+const std::vector<QString>& supportedTemplates();
+
+// "#" and six hex digits, letters in either case.
+bool isAccentColor(const QString& text);
+
+// The text a JSON value reads as where a text is expected: a string itself, "" for null or no
+// value, the ECMAScript text of a number, "true"/"false", the compact JSON text of the rest.
+QString valueText(const Json& value);
+
 // The JSON object with the 28 keys in their fixed order.
 Json toJson(const Proposal& proposal);
 
