@@ -100,6 +100,7 @@ void ContentStream::showGlyphs(const QByteArray& fontName, double size, double l
         letterSpacing_ = letterSpacing;
     }
     appendNumbers({x, y});
+    bytes_.reserve(bytes_.size() + qsizetype(glyphs.size()) * 12 + 16);
     bytes_ += "Td\n[<";
     static constexpr char digits[] = "0123456789ABCDEF";
     double pen = 0;

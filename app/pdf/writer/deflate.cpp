@@ -2,18 +2,71 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace ventrale::pdf {
 
+namespace {
+
+// Setting up a zlib stream allocates and touches a few hundred kilobytes; each thread keeps one
+// per level and resets it between streams instead.
+class Deflater {
+public:
+    explicit Deflater(int level) {
+        if (deflateInit(&stream_, level) != Z_OK)
+            throw std::runtime_error("deflate failed");
+    }
+    ~Deflater() { deflateEnd(&stream_); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    QByteArray run(const QByteArray& data) {
+        deflateReset(&stream_);
+        QByteArray out(qsizetype(deflateBound(&stream_, uLong(data.size()))), Qt::Uninitialized);
+        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+        stream_.avail_in = uInt(data.size());
+        stream_.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream_.avail_out = uInt(out.size());
+        if (::deflate(&stream_, Z_FINISH) != Z_STREAM_END)
+            throw std::runtime_error("deflate failed");
+        out.resize(qsizetype(stream_.total_out));
+        return out;
+    }
+
+private:
+    z_stream stream_{};
+};
+
+} // namespace
+
 QByteArray deflate(const QByteArray& data, int level) {
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    const int result = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                                 reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()), level);
-    if (result != Z_OK)
-        throw std::runtime_error("deflate failed");
-    out.resize(qsizetype(size));
+    thread_local std::array<std::unique_ptr<Deflater>, 10> deflaters;
+    auto& deflater = deflaters.at(size_t(std::clamp(level, 0, 9)));
+    if (!deflater)
+        deflater = std::make_unique<Deflater>(level);
+    return deflater->run(data);
+}
+
+QByteArray deflateRecent(const QByteArray& data) {
+    static std::mutex mutex;
+    static std::deque<std::pair<QByteArray, QByteArray>> recent;
+    {
+        std::lock_guard lock(mutex);
+        for (const auto& [input, output] : recent) {
+            if (input == data)
+                return output;
+        }
+    }
+    QByteArray out = deflate(data);
+    std::lock_guard lock(mutex);
+    recent.emplace_front(data, out);
+    if (recent.size() > 16)
+        recent.pop_back();
     return out;
 }
 

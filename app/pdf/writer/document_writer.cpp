@@ -75,10 +75,10 @@ double thousandths(double value, unsigned unitsPerEm) {
     return std::round(value * 1000.0 / unitsPerEm * 100) / 100;
 }
 
-QByteArray widthArray(const FontProgram& program, const std::map<uint16_t, QString>& glyphs) {
+QByteArray widthArray(const FontProgram& program, const std::vector<uint16_t>& glyphs) {
     QByteArray out = "[";
     int previous = -2;
-    for (const auto& [glyph, text] : glyphs) {
+    for (uint16_t glyph : glyphs) {
         if (glyph != previous + 1) {
             if (previous >= 0)
                 out += "] ";
@@ -95,11 +95,11 @@ QByteArray widthArray(const FontProgram& program, const std::map<uint16_t, QStri
     return out;
 }
 
-QByteArray toUnicodeCMap(const std::map<uint16_t, QString>& glyphs) {
+QByteArray toUnicodeCMap(const std::vector<uint16_t>& glyphs, const std::vector<QString>& texts) {
     std::vector<std::pair<uint16_t, const QString*>> mapped;
-    for (const auto& [glyph, text] : glyphs) {
-        if (!text.isEmpty())
-            mapped.emplace_back(glyph, &text);
+    for (uint16_t glyph : glyphs) {
+        if (!texts[glyph].isEmpty())
+            mapped.emplace_back(glyph, &texts[glyph]);
     }
     QByteArray out = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
@@ -128,19 +128,26 @@ QByteArray DocumentWriter::fontName(const std::shared_ptr<const FontProgram>& fo
         if (use.program == font)
             return use.name;
     }
-    fonts_.push_back({font, "F" + QByteArray::number(qsizetype(fonts_.size() + 1)), {}});
+    fonts_.push_back({font, "F" + QByteArray::number(qsizetype(fonts_.size() + 1)),
+                      std::vector<bool>(font->glyphCount(), false),
+                      std::vector<QString>(font->glyphCount())});
+    lastFont_ = nullptr;
     return fonts_.back().name;
 }
 
 void DocumentWriter::useGlyph(const FontProgram& font, uint16_t glyph, QStringView text) {
-    for (FontUse& use : fonts_) {
-        if (use.program.get() == &font) {
-            auto [it, inserted] = use.glyphs.try_emplace(glyph, text.toString());
-            if (!inserted && it->second.isEmpty())
-                it->second = text.toString();
-            return;
+    if (!lastFont_ || lastFont_->program.get() != &font) {
+        lastFont_ = nullptr;
+        for (FontUse& use : fonts_) {
+            if (use.program.get() == &font)
+                lastFont_ = &use;
         }
     }
+    if (!lastFont_ || glyph >= lastFont_->used.size())
+        return;
+    lastFont_->used[glyph] = true;
+    if (lastFont_->texts[glyph].isEmpty() && !text.isEmpty())
+        lastFont_->texts[glyph] = text.toString();
 }
 
 QByteArray DocumentWriter::imageName(const std::shared_ptr<const PdfImage>& image) {
@@ -201,9 +208,10 @@ QByteArray DocumentWriter::finish(const DocumentInformation& info) const {
     for (const FontUse& use : fonts_) {
         const FontProgram& program = *use.program;
         std::vector<uint16_t> glyphs;
-        glyphs.reserve(use.glyphs.size());
-        for (const auto& entry : use.glyphs)
-            glyphs.push_back(entry.first);
+        for (size_t glyph = 0; glyph < use.used.size(); ++glyph) {
+            if (use.used[glyph])
+                glyphs.push_back(uint16_t(glyph));
+        }
         const auto subset = fontSubset(program, glyphs);
         const QByteArray baseFont = '/' + subset->tag + '+' + program.postScriptName();
         const unsigned upem = program.unitsPerEm();
@@ -221,7 +229,7 @@ QByteArray DocumentWriter::finish(const DocumentInformation& info) const {
                                  " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>>"
                                  " /FontDescriptor " +
                                  ref(descriptor) + " /CIDToGIDMap /Identity /DW 0 /W " +
-                                 widthArray(program, use.glyphs) + ">>");
+                                 widthArray(program, glyphs) + ">>");
         sink.object(descriptor,
                     "<</Type /FontDescriptor /FontName " + baseFont + " /Flags 32 /FontBBox [" +
                         number(thousandths(box[0], upem)) + ' ' + number(thousandths(box[1], upem)) + ' ' +
@@ -232,7 +240,7 @@ QByteArray DocumentWriter::finish(const DocumentInformation& info) const {
                         ref(fontFile) + ">>");
         sink.stream(fontFile, "/Filter /FlateDecode /Length1 " + QByteArray::number(subset->length),
                     subset->deflated);
-        sink.stream(toUnicode, "/Filter /FlateDecode", deflate(toUnicodeCMap(use.glyphs)));
+        sink.stream(toUnicode, "/Filter /FlateDecode", deflateRecent(toUnicodeCMap(glyphs, use.texts)));
         fontEntries += '/' + use.name + ' ' + ref(type0) + ' ';
     }
 

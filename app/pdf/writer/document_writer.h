@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -54,7 +53,8 @@ private:
     struct FontUse {
         std::shared_ptr<const FontProgram> program;
         QByteArray name;
-        std::map<uint16_t, QString> glyphs;
+        std::vector<bool> used;     // by glyph id
+        std::vector<QString> texts; // by glyph id
     };
     struct ImageUse {
         std::shared_ptr<const PdfImage> image;
@@ -69,6 +69,7 @@ private:
     double pageWidth_;
     double pageHeight_;
     std::vector<FontUse> fonts_;
+    FontUse* lastFont_ = nullptr; // the face of the previous glyph, almost always the next one's
     std::vector<ImageUse> images_;
     std::vector<QByteArray> pages_; // deflated content streams
     std::vector<OutlineEntry> outline_;

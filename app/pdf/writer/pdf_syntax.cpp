@@ -6,24 +6,45 @@
 namespace ventrale::pdf {
 
 void appendNumber(QByteArray& out, double value) {
-    if (!std::isfinite(value) || std::abs(value) < 0.00005)
+    if (!std::isfinite(value))
         value = 0;
-    char buffer[48];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
-    if (ec != std::errc()) {
-        out += '0';
+    const double scaled = std::round(value * 10000);
+    if (std::abs(scaled) >= 9e15) {
+        char buffer[400];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0);
+        out.append(buffer, ec == std::errc() ? end - buffer : 0);
         return;
     }
-    char* last = end;
-    while (last > buffer && last[-1] == '0')
-        --last;
-    if (last > buffer && last[-1] == '.')
-        --last;
-    if (last - buffer == 2 && buffer[0] == '-' && buffer[1] == '0') {
-        out += '0';
-        return;
+    // Whole ten-thousandths, written without a detour through a formatting library: content streams
+    // hold thousands of numbers.
+    long long units = static_cast<long long>(scaled);
+    char buffer[32];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    const bool negative = units < 0;
+    if (negative)
+        units = -units;
+    int fraction = int(units % 10000);
+    units /= 10000;
+    if (fraction != 0) {
+        int digits = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        for (int i = 0; i < digits; ++i) {
+            *--p = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        *--p = '.';
     }
-    out.append(buffer, last - buffer);
+    do {
+        *--p = char('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    if (negative && !(p[0] == '0' && p + 1 == end))
+        *--p = '-';
+    out.append(p, end - p);
 }
 
 QByteArray number(double value) {
