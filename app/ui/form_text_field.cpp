@@ -51,6 +51,7 @@ FormTextField::FormTextField(const QString& label, const QString& value, ChangeH
         createMultiLine(value);
     else
         createSingleLine(value);
+    m_reported = text();
     editor()->setAccessibleName(this->label());
     editor()->setStyleSheet(QString::fromLatin1(bareEditorStyle));
     setFocusProxy(editor());
@@ -113,6 +114,7 @@ void FormTextField::reload(const QString& value) {
         m_plain->setPlainText(value.left(m_options.maxChars));
     }
     m_reloading = false;
+    m_reported = text();
     updateLabel();
 }
 
@@ -122,8 +124,13 @@ void FormTextField::textEdited() {
     if (m_plain)
         cutToMaxChars();
     updateLabel();
-    if (!m_reloading && m_onChange)
-        m_onChange(text());
+    const QString current = text();
+    // A keystroke cut away entirely changed nothing.
+    if (m_reloading || current == m_reported)
+        return;
+    m_reported = current;
+    if (m_onChange)
+        m_onChange(current);
 }
 
 // A paste or a keystroke that would go beyond maxChars loses the part of its own text that does

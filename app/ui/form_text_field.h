@@ -53,6 +53,7 @@ private:
     QString m_hint;
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_plain = nullptr;
+    QString m_reported; // the text as last reported, or the starting text
     int m_lastEditEnd = 0;
     bool m_reloading = false;
     bool m_cutting = false;

@@ -1,0 +1,304 @@
+#include "app/ui/currency_chooser.h"
+#include "app/ui/form_date_dialog.h"
+#include "app/ui/form_date_field.h"
+#include "app/ui/form_text_field.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace ventrale;
+
+namespace {
+
+// Collects every text a field reports.
+struct Edits {
+    QStringList texts;
+    auto handler() {
+        return [this](const QString& text) { texts.append(text); };
+    }
+};
+
+FormTextOptions optionsFor(int maxChars, int lines) {
+    FormTextOptions options;
+    options.maxChars = maxChars;
+    options.lines = lines;
+    return options;
+}
+
+void showAndFocus(QWidget& widget, QWidget* focus) {
+    widget.resize(452, widget.sizeHint().height());
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    focus->setFocus();
+    QTRY_VERIFY(focus->hasFocus());
+}
+
+void paste(QWidget* editor, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+}
+
+int caretOf(QWidget* editor) {
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        return line->cursorPosition();
+    return qobject_cast<QPlainTextEdit*>(editor)->textCursor().position();
+}
+
+FormDateDialog* openDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<FormDateDialog*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+} // namespace
+
+class TestFormFields : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void typingReportsEveryEditAndKeepsTheCaret_data();
+    void typingReportsEveryEditAndKeepsTheCaret();
+    void reloadReplacesTheTextWithoutReportingAnEdit();
+    void maxCharsCutsTypingAndPasting_data();
+    void maxCharsCutsTypingAndPasting();
+    void multiLineFieldGrowsWithItsText();
+    void singleLineFieldPassesItsInputKind_data();
+    void singleLineFieldPassesItsInputKind();
+    void dateFieldShowsTheDisplayDate_data();
+    void dateFieldShowsTheDisplayDate();
+    void pickerOpensOnTheStoredDateWithinRange_data();
+    void pickerOpensOnTheStoredDateWithinRange();
+    void confirmedDateIsWrittenAndCancelChangesNothing();
+    void currencyChooserOffersTheEightCodesAndWritesTheChoice();
+};
+
+void TestFormFields::typingReportsEveryEditAndKeepsTheCaret_data() {
+    QTest::addColumn<int>("lines");
+    QTest::newRow("single line") << 1;
+    QTest::newRow("multi-line") << 3;
+}
+
+void TestFormFields::typingReportsEveryEditAndKeepsTheCaret() {
+    QFETCH(int, lines);
+    Edits edits;
+    FormTextField field(QStringLiteral("Proposal title"), QStringLiteral("ace"), edits.handler(),
+                        optionsFor(140, lines));
+    showAndFocus(field, field.editor());
+    QCOMPARE(field.text(), QStringLiteral("ace"));
+    QVERIFY(edits.texts.isEmpty());
+
+    QTest::keyClick(field.editor(), Qt::Key_Home);
+    QTest::keyClick(field.editor(), Qt::Key_Right);
+    QTest::keyClicks(field.editor(), QStringLiteral("b"));
+    QTest::keyClick(field.editor(), Qt::Key_End);
+    QTest::keyClicks(field.editor(), QStringLiteral(" d"));
+
+    QCOMPARE(edits.texts, (QStringList{QStringLiteral("abce"), QStringLiteral("abce "), QStringLiteral("abce d")}));
+    QCOMPARE(caretOf(field.editor()), 6);
+    // Spaces at the ends are kept: the text is reported exactly as typed.
+    QTest::keyClick(field.editor(), Qt::Key_Space);
+    QCOMPARE(edits.texts.last(), QStringLiteral("abce d "));
+}
+
+void TestFormFields::reloadReplacesTheTextWithoutReportingAnEdit() {
+    for (int lines : {1, 3}) {
+        Edits edits;
+        FormTextField field(QStringLiteral("Notes"), QStringLiteral("old"), edits.handler(), optionsFor(400, lines));
+        field.reload(QStringLiteral("new text"));
+        QCOMPARE(field.text(), QStringLiteral("new text"));
+        QVERIFY(edits.texts.isEmpty());
+    }
+}
+
+void TestFormFields::maxCharsCutsTypingAndPasting_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("expected");
+
+    const QString full(140, QLatin1Char('a'));
+    const QString two_hundred = QString(140, QLatin1Char('x')) + QString(60, QLatin1Char('y'));
+    QTest::newRow("141st typed character, single line") << 1 << full << 140 << QString() << full;
+    QTest::newRow("141st typed character, multi-line") << 3 << full << 140 << QString() << full;
+    QTest::newRow("200 pasted keep 140, single line") << 1 << QString() << 0 << two_hundred << two_hundred.left(140);
+    QTest::newRow("200 pasted keep 140, multi-line") << 3 << QString() << 0 << two_hundred << two_hundred.left(140);
+    QTest::newRow("paste in the middle keeps the tail, multi-line")
+        << 3 << QStringLiteral("start\nend") << 5 << QString(200, QLatin1Char('z'))
+        << QStringLiteral("start") + QString(131, QLatin1Char('z')) + QStringLiteral("\nend");
+}
+
+void TestFormFields::maxCharsCutsTypingAndPasting() {
+    QFETCH(int, lines);
+    QFETCH(QString, start);
+    QFETCH(int, caret);
+    QFETCH(QString, pasted);
+    QFETCH(QString, expected);
+
+    Edits edits;
+    FormTextField field(QStringLiteral("Proposal title"), start, edits.handler(), optionsFor(140, lines));
+    showAndFocus(field, field.editor());
+    if (auto* line = qobject_cast<QLineEdit*>(field.editor())) {
+        line->setCursorPosition(caret);
+    } else {
+        auto* plain = qobject_cast<QPlainTextEdit*>(field.editor());
+        QTextCursor cursor = plain->textCursor();
+        cursor.setPosition(caret);
+        plain->setTextCursor(cursor);
+    }
+    if (pasted.isEmpty())
+        QTest::keyClicks(field.editor(), QStringLiteral("b"));
+    else
+        paste(field.editor(), pasted);
+
+    QCOMPARE(field.text(), expected);
+    for (const QString& reported : edits.texts)
+        QVERIFY(reported.size() <= 140);
+    if (expected == start)
+        QVERIFY(edits.texts.isEmpty());
+    else
+        QCOMPARE(edits.texts.last(), expected);
+}
+
+void TestFormFields::multiLineFieldGrowsWithItsText() {
+    Edits edits;
+    FormTextField field(QStringLiteral("Address"), QString(), edits.handler(), optionsFor(300, 3));
+    showAndFocus(field, field.editor());
+    const int threeLines = field.height();
+    QVERIFY(threeLines > FormFieldFrame::labelOverhang + FormFieldFrame::boxHeight);
+
+    QTest::keyClicks(field.editor(), QStringLiteral("one"));
+    QTest::keyClick(field.editor(), Qt::Key_Return);
+    QTest::keyClicks(field.editor(), QStringLiteral("two"));
+    QTest::keyClick(field.editor(), Qt::Key_Return);
+    QTest::keyClicks(field.editor(), QStringLiteral("three"));
+    QCOMPARE(field.height(), threeLines);
+
+    const int lineHeight = QFontMetrics(field.editor()->font()).lineSpacing();
+    QTest::keyClick(field.editor(), Qt::Key_Return);
+    QTest::keyClicks(field.editor(), QStringLiteral("four"));
+    QTRY_COMPARE(field.height(), threeLines + lineHeight);
+    QCOMPARE(edits.texts.last(), QStringLiteral("one\ntwo\nthree\nfour"));
+
+    // The whole text is in view: nothing scrolls inside the field.
+    auto* plain = qobject_cast<QPlainTextEdit*>(field.editor());
+    QCOMPARE(plain->verticalScrollBar()->value(), 0);
+    QVERIFY(!plain->verticalScrollBar()->isVisible());
+}
+
+void TestFormFields::singleLineFieldPassesItsInputKind_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("hint");
+    QTest::newRow("text") << int(InputKind::Text) << int(Qt::ImhNone);
+    QTest::newRow("email") << int(InputKind::Email) << int(Qt::ImhEmailCharactersOnly);
+    QTest::newRow("phone") << int(InputKind::Phone) << int(Qt::ImhDialableCharactersOnly);
+    QTest::newRow("web address") << int(InputKind::Url) << int(Qt::ImhUrlCharactersOnly);
+}
+
+void TestFormFields::singleLineFieldPassesItsInputKind() {
+    QFETCH(int, kind);
+    QFETCH(int, hint);
+    FormTextOptions options;
+    options.kind = InputKind(kind);
+    FormTextField field(QStringLiteral("Email"), QString(), {}, options);
+    QCOMPARE(int(field.editor()->inputMethodHints()), hint);
+    QCOMPARE(field.editor()->accessibleName(), QStringLiteral("Email"));
+}
+
+void TestFormFields::dateFieldShowsTheDisplayDate_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ordinary") << QStringLiteral("2025-01-05") << QStringLiteral("Jan 05, 2025");
+    QTest::newRow("day past the month's end rolls over") << QStringLiteral("2025-02-30")
+                                                         << QStringLiteral("Mar 02, 2025");
+    QTest::newRow("not a date") << QStringLiteral("soon") << QStringLiteral("-");
+    QTest::newRow("empty") << QString() << QStringLiteral("-");
+}
+
+void TestFormFields::dateFieldShowsTheDisplayDate() {
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    FormDateField field(QStringLiteral("Issue date"), value, {});
+    QCOMPARE(field.displayText(), shown);
+}
+
+void TestFormFields::pickerOpensOnTheStoredDateWithinRange_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QDate>("initial");
+    QTest::newRow("stored date") << QStringLiteral("2025-03-05") << QDate(2025, 3, 5);
+    QTest::newRow("rolled-over date") << QStringLiteral("2025-02-30") << QDate(2025, 3, 2);
+    QTest::newRow("not a date opens on today") << QStringLiteral("soon") << QDate::currentDate();
+    QTest::newRow("before the range") << QStringLiteral("1999-12-31") << QDate(2000, 1, 1);
+    QTest::newRow("after the range") << QStringLiteral("2100-01-02") << QDate(2100, 1, 1);
+}
+
+void TestFormFields::pickerOpensOnTheStoredDateWithinRange() {
+    QFETCH(QString, value);
+    QFETCH(QDate, initial);
+    QCOMPARE(pickerInitialDate(value), initial);
+
+    FormDateField field(QStringLiteral("Issue date"), value, {});
+    showAndFocus(field, &field);
+    QTest::keyClick(&field, Qt::Key_Space);
+    FormDateDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isModal());
+    QCOMPARE(dialog->calendar()->selectedDate(), initial);
+    QCOMPARE(dialog->calendar()->minimumDate(), QDate(2000, 1, 1));
+    QCOMPARE(dialog->calendar()->maximumDate(), QDate(2100, 1, 1));
+    dialog->reject();
+}
+
+void TestFormFields::confirmedDateIsWrittenAndCancelChangesNothing() {
+    Edits edits;
+    FormDateField field(QStringLiteral("Valid until"), QStringLiteral("2025-03-05"), edits.handler());
+    showAndFocus(field, &field);
+
+    QTest::keyClick(&field, Qt::Key_Return);
+    FormDateDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    dialog->calendar()->setSelectedDate(QDate(2026, 7, 9));
+    dialog->reject();
+    QVERIFY(edits.texts.isEmpty());
+    QCOMPARE(field.value(), QStringLiteral("2025-03-05"));
+
+    QTest::mouseClick(&field, Qt::LeftButton, {}, field.rect().center());
+    dialog = openDialog();
+    QVERIFY(dialog);
+    dialog->calendar()->setSelectedDate(QDate(2026, 7, 9));
+    dialog->accept();
+    QCOMPARE(edits.texts, QStringList{QStringLiteral("2026-07-09")});
+    QCOMPARE(field.value(), QStringLiteral("2026-07-09"));
+    QCOMPARE(field.displayText(), QStringLiteral("Jul 09, 2026"));
+}
+
+void TestFormFields::currencyChooserOffersTheEightCodesAndWritesTheChoice() {
+    Edits edits;
+    CurrencyChooser chooser(QStringLiteral("GBP"), edits.handler());
+    QComboBox* combo = chooser.comboBox();
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items.append(combo->itemText(i));
+    QCOMPARE(items, (QStringList{"USD", "EUR", "GBP", "PKR", "AED", "CAD", "AUD", "INR"}));
+    QCOMPARE(chooser.code(), QStringLiteral("GBP"));
+    QCOMPARE(combo->accessibleName(), QStringLiteral("Currency"));
+
+    chooser.reload(QStringLiteral("USD"));
+    QCOMPARE(chooser.code(), QStringLiteral("USD"));
+    QVERIFY(edits.texts.isEmpty());
+
+    showAndFocus(chooser, combo);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(edits.texts, QStringList{QStringLiteral("EUR")});
+}
+
+QTEST_MAIN(TestFormFields)
+#include "test_form_fields.moc"

@@ -1,0 +1,328 @@
+#include "app/core/app_descriptor.h"
+#include "app/core/workspace_controller.h"
+#include "app/frame/error_banner.h"
+#include "app/model/defaults.h"
+#include "app/storage/document_store.h"
+#include "app/ui/currency_chooser.h"
+#include "app/ui/form_date_field.h"
+#include "app/ui/form_status_line.h"
+#include "app/ui/form_text_field.h"
+#include "app/ui/proposal_form.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace ventrale;
+
+namespace {
+
+// Every text field of the form with the key of the proposal field it edits.
+const std::vector<std::pair<QString, const char*>>& textFields() {
+    static const std::vector<std::pair<QString, const char*>> fields{
+        {"Proposal title", "proposalTitle"},
+        {"Proposal number", "proposalNumber"},
+        {"Reference (optional)", "reference"},
+        {"Business name", "businessName"},
+        {"Email", "businessEmail"},
+        {"Phone", "businessPhone"},
+        {"Website", "businessWebsite"},
+        {"Address", "businessAddress"},
+        {"Client name", "clientName"},
+        {"Company", "clientCompany"},
+        {"Client email", "clientEmail"},
+        {"Client address", "clientAddress"},
+        {"Executive summary", "executiveSummary"},
+        {"Objectives (one per line)", "objectives"},
+        {"Scope (one per line)", "scope"},
+        {"Timeline (one step per line)", "timeline"},
+        {"Terms", "terms"},
+        {"Notes", "notes"},
+    };
+    return fields;
+}
+
+QString valueOf(const Proposal& proposal, const char* key) {
+    return QString::fromStdString(toJson(proposal)[key].get<std::string>());
+}
+
+int caretOf(QWidget* editor) {
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        return line->cursorPosition();
+    return qobject_cast<QPlainTextEdit*>(editor)->textCursor().position();
+}
+
+void placeCaret(QWidget* editor, int position) {
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->setCursorPosition(position);
+        return;
+    }
+    auto* plain = qobject_cast<QPlainTextEdit*>(editor);
+    QTextCursor cursor = plain->textCursor();
+    cursor.setPosition(position);
+    plain->setTextCursor(cursor);
+}
+
+// A form over the real controller with a store in a temporary folder, shown in its own window.
+struct Fixture {
+    QTemporaryDir folder;
+    WorkspaceController controller{appDescriptor(),
+                                   std::make_shared<DocumentStore>(QStringLiteral("ventrale"), folder.path())};
+    ProposalForm form{controller};
+
+    Fixture() {
+        form.resize(500, 720);
+        form.show();
+        form.activateWindow();
+    }
+    bool ready() { return QTest::qWaitForWindowActive(&form); }
+
+    FormTextField* field(const QString& label) { return form.findChild<FormTextField*>(label); }
+    QWidget* editor(const QString& label) { return field(label)->editor(); }
+    QString statusLine() { return form.findChild<FormStatusLine*>()->text(); }
+    QPushButton* button(const QString& text) {
+        for (QPushButton* button : form.findChildren<QPushButton*>())
+            if (button->text() == text)
+                return button;
+        return nullptr;
+    }
+    void focus(QWidget* widget) {
+        widget->setFocus();
+        QTRY_VERIFY(widget->hasFocus());
+    }
+};
+
+} // namespace
+
+class TestProposalForm : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void typingWritesTheProposalAndKeepsTheCaret_data();
+    void typingWritesTheProposalAndKeepsTheCaret();
+    void ordinaryNotificationsLeaveEditorsAlone();
+    void revisionChangeRereadsEveryEditor();
+    void titleKeeps140Characters();
+    void statusLineShowsTheControllerStatus();
+    void currencyChoiceWritesTheCode();
+    void errorBannerShowsTheErrorUntilTheNextEdit();
+    void previewButtonOnlyWhenNarrow();
+    void exportButtonIsDisabledWhileExporting();
+    void focusStartsInTheTitleAndTabWalksTheForm();
+};
+
+void TestProposalForm::typingWritesTheProposalAndKeepsTheCaret_data() {
+    QTest::addColumn<QString>("label");
+    for (const auto& [label, key] : textFields())
+        QTest::newRow(key) << label;
+}
+
+void TestProposalForm::typingWritesTheProposalAndKeepsTheCaret() {
+    QFETCH(QString, label);
+    const char* key = nullptr;
+    for (const auto& [fieldLabel, fieldKey] : textFields())
+        if (fieldLabel == label)
+            key = fieldKey;
+
+    Fixture f;
+    QVERIFY(f.ready());
+    QWidget* editor = f.editor(label);
+    f.focus(editor);
+    f.field(label)->reload(QStringLiteral("ac"));
+    placeCaret(editor, 1);
+    QTest::keyClicks(editor, QStringLiteral("b "));
+
+    QCOMPARE(valueOf(f.controller.proposal(), key), QStringLiteral("ab c"));
+    QCOMPARE(f.field(label)->text(), QStringLiteral("ab c"));
+    QCOMPARE(caretOf(editor), 3);
+    QCOMPARE(f.controller.status(), QStringLiteral("Saving…"));
+}
+
+void TestProposalForm::ordinaryNotificationsLeaveEditorsAlone() {
+    Fixture f;
+    QVERIFY(f.ready());
+    QWidget* editor = f.editor(QStringLiteral("Executive summary"));
+    f.focus(editor);
+    QTest::keyClicks(editor, QStringLiteral("typed here"));
+    placeCaret(editor, 5);
+
+    // The proposal changes behind the editor's back, but the revision stays: no editor re-reads.
+    f.controller.proposal().executiveSummary = QStringLiteral("replaced");
+    f.controller.markChanged();
+    QTRY_COMPARE(f.controller.status(), QStringLiteral("Draft saved on this device"));
+
+    QCOMPARE(f.field(QStringLiteral("Executive summary"))->text(), QStringLiteral("typed here"));
+    QCOMPARE(caretOf(editor), 5);
+    QVERIFY(editor->hasFocus());
+}
+
+void TestProposalForm::revisionChangeRereadsEveryEditor() {
+    Fixture f;
+    QVERIFY(f.ready());
+    QWidget* title = f.editor(QStringLiteral("Proposal title"));
+    f.focus(title);
+    QTest::keyClicks(title, QStringLiteral("my own words"));
+
+    Proposal sample = ventrale::sample();
+    sample.currency = QStringLiteral("AED");
+    sample.issueDate = QStringLiteral("2025-02-30");
+    sample.validUntil = QStringLiteral("2025-03-16");
+    f.controller.replaceProposal(sample);
+
+    for (const auto& [label, key] : textFields()) {
+        QVERIFY2(!valueOf(sample, key).isEmpty() || QLatin1String(key) == QLatin1String("reference"), key);
+        QCOMPARE(f.field(label)->text(), valueOf(f.controller.proposal(), key));
+    }
+    QCOMPARE(f.form.findChild<CurrencyChooser*>()->code(), QStringLiteral("AED"));
+    QCOMPARE(f.form.findChild<FormDateField*>(QStringLiteral("Issue date"))->displayText(),
+             QStringLiteral("Mar 02, 2025"));
+    QCOMPARE(f.form.findChild<FormDateField*>(QStringLiteral("Valid until"))->displayText(),
+             QStringLiteral("Mar 16, 2025"));
+    // Re-reading is not an edit: the proposal keeps exactly what was loaded.
+    QCOMPARE(f.controller.proposal().proposalTitle, sample.proposalTitle);
+    QVERIFY(title->hasFocus());
+}
+
+void TestProposalForm::titleKeeps140Characters() {
+    Fixture f;
+    QVERIFY(f.ready());
+    QWidget* title = f.editor(QStringLiteral("Proposal title"));
+    f.focus(title);
+    const QString full(140, QLatin1Char('t'));
+    QTest::keyClicks(title, full);
+    QTest::keyClicks(title, QStringLiteral("x"));
+    QCOMPARE(f.controller.proposal().proposalTitle, full);
+
+    QTest::keyClick(title, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(title, Qt::Key_Delete);
+    const QString pasted = QString(140, QLatin1Char('p')) + QString(60, QLatin1Char('q'));
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.controller.proposal().proposalTitle, pasted.left(140));
+}
+
+void TestProposalForm::statusLineShowsTheControllerStatus() {
+    Fixture f;
+    QVERIFY(f.ready());
+    QVERIFY(f.controller.status().isEmpty());
+    QCOMPARE(f.statusLine(), QStringLiteral("Everything is saved on this device as you type."));
+
+    QTest::keyClicks(f.editor(QStringLiteral("Client name")), QStringLiteral("J"));
+    QCOMPARE(f.statusLine(), QStringLiteral("Saving…"));
+    QTRY_COMPARE(f.statusLine(), QStringLiteral("Draft saved on this device"));
+
+    f.controller.loadSample();
+    QCOMPARE(f.statusLine(), QStringLiteral("Sample proposal loaded. Replace it with your own details."));
+}
+
+void TestProposalForm::currencyChoiceWritesTheCode() {
+    Fixture f;
+    QVERIFY(f.ready());
+    QComboBox* combo = f.form.findChild<CurrencyChooser*>()->comboBox();
+    QCOMPARE(f.controller.proposal().currency, QStringLiteral("USD"));
+    f.focus(combo);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(f.controller.proposal().currency, QStringLiteral("GBP"));
+    QCOMPARE(f.controller.status(), QStringLiteral("Saving…"));
+}
+
+void TestProposalForm::errorBannerShowsTheErrorUntilTheNextEdit() {
+    Fixture f;
+    QVERIFY(f.ready());
+    auto* banner = f.form.findChild<ErrorBanner*>();
+    QVERIFY(!banner->isVisible());
+
+    QVERIFY(!f.controller.validateForExport());
+    QVERIFY(f.controller.errorMessage().has_value());
+    QVERIFY(banner->isVisible());
+    QCOMPARE(banner->message(), *f.controller.errorMessage());
+
+    QTest::keyClicks(f.editor(QStringLiteral("Client name")), QStringLiteral("J"));
+    QVERIFY(!banner->isVisible());
+}
+
+void TestProposalForm::previewButtonOnlyWhenNarrow() {
+    Fixture f;
+    QVERIFY(f.ready());
+    QPushButton* preview = f.button(QStringLiteral("Preview"));
+    QVERIFY(preview);
+    f.form.setWide(false);
+    QVERIFY(preview->isVisible());
+    QSignalSpy previewSpy(&f.form, &ProposalForm::previewRequested);
+    QTest::mouseClick(preview, Qt::LeftButton);
+    QCOMPARE(previewSpy.size(), 1);
+
+    f.form.setWide(true);
+    QVERIFY(!preview->isVisible());
+    QVERIFY(f.button(QStringLiteral("Export PDF"))->isVisible());
+}
+
+void TestProposalForm::exportButtonIsDisabledWhileExporting() {
+    Fixture f;
+    QVERIFY(f.ready());
+    QPushButton* exportButton = f.button(QStringLiteral("Export PDF"));
+    auto* progress = f.form.findChild<QProgressBar*>();
+    QVERIFY(exportButton->isEnabled());
+    QVERIFY(!progress->isVisible());
+
+    QSignalSpy exportSpy(&f.form, &ProposalForm::exportRequested);
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    QCOMPARE(exportSpy.size(), 1);
+
+    // The form listens first, so by the time this listener runs it has caught up.
+    bool sawExporting = false;
+    bool disabledWhileExporting = true;
+    bool progressWhileExporting = true;
+    f.controller.addListener([&] {
+        if (!f.controller.exporting())
+            return;
+        sawExporting = true;
+        disabledWhileExporting = disabledWhileExporting && !exportButton->isEnabled();
+        progressWhileExporting = progressWhileExporting && progress->isVisible();
+    });
+    f.controller.loadSample();
+    auto result = f.controller.prepareExport();
+    QTRY_VERIFY(result.isFinished());
+    QVERIFY(sawExporting);
+    QVERIFY(disabledWhileExporting);
+    QVERIFY(progressWhileExporting);
+    QVERIFY(!f.controller.exporting());
+    QVERIFY(exportButton->isEnabled());
+    QVERIFY(!progress->isVisible());
+}
+
+void TestProposalForm::focusStartsInTheTitleAndTabWalksTheForm() {
+    Fixture f;
+    QVERIFY(f.ready());
+    QWidget* title = f.editor(QStringLiteral("Proposal title"));
+    QTRY_COMPARE(QApplication::focusWidget(), title);
+
+    const QStringList expected{
+        "Proposal title", "Proposal number", "Currency", "Issue date", "Valid until", "Reference (optional)",
+        "Business name", "Email", "Phone", "Website", "Address", "Client name", "Company", "Client email",
+        "Client address", "Executive summary", "Objectives (one per line)", "Scope (one per line)",
+        "Timeline (one step per line)", "Terms", "Notes", "Preview", "Export PDF"};
+    QStringList walked{QApplication::focusWidget()->accessibleName()};
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked.append(QApplication::focusWidget()->accessibleName());
+    }
+    QCOMPARE(walked, expected);
+
+    // Every control a keyboard can reach has a name.
+    for (QWidget* widget : f.form.findChildren<QWidget*>())
+        if (widget->focusPolicy() & Qt::TabFocus && widget->isVisible())
+            QVERIFY2(!widget->accessibleName().isEmpty(), widget->metaObject()->className());
+}
+
+QTEST_MAIN(TestProposalForm)
+#include "test_proposal_form.moc"
