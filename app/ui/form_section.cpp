@@ -15,6 +15,7 @@ namespace {
 
 constexpr int padding = 20;
 constexpr int childGap = 12;
+constexpr int headGap = 16;
 constexpr int subtitleGap = 2;
 constexpr qreal radius = 14;
 constexpr qreal borderOpacity = 0.6;
@@ -46,7 +47,9 @@ FormSection::FormSection(const QString& title, const QString& subtitle, QWidget*
 void FormSection::addChild(QWidget* child) {
     // A field's floating label reaches into the gap above its box.
     const bool isField = qobject_cast<FormFieldFrame*>(child) != nullptr;
-    m_layout->addSpacing(isField ? childGap - FormFieldFrame::labelOverhang : childGap);
+    const int gap = m_hasChildren ? childGap : headGap;
+    m_layout->addSpacing(isField ? gap - FormFieldFrame::labelOverhang : gap);
+    m_hasChildren = true;
     child->setParent(this);
     m_layout->addWidget(child);
 }

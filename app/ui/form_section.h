@@ -8,7 +8,7 @@ namespace ventrale {
 
 // A flat card that fills the form's width: surface colour, radius 14, a 1 px outlineVariant
 // border at 60 %, 20 px padding; the title (16 px, 700), an optional muted subtitle, then the
-// children, 12 px apart, each stretched to the card's width.
+// children, 16 px below the heading and 12 px apart, each stretched to the card's width.
 class FormSection : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +22,7 @@ protected:
 
 private:
     QVBoxLayout* m_layout = nullptr;
+    bool m_hasChildren = false;
 };
 
 } // namespace ventrale

@@ -4,10 +4,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +18,7 @@ namespace {
 
 constexpr int textPixels = 15;
 constexpr int multiLinePadding = 16;
+constexpr int multiLineHeight = 24;
 // QLineEdit keeps a small margin of its own before the text.
 constexpr int lineEditInnerMargin = 2;
 
@@ -36,8 +37,18 @@ Qt::InputMethodHints hintsFor(InputKind kind) {
 }
 
 // The editors draw only their text: the frame around them draws box and label.
-const char* const bareEditorStyle = "QLineEdit, QPlainTextEdit { border: none; background: transparent; "
+const char* const bareEditorStyle = "QLineEdit, QTextEdit { border: none; background: transparent; "
                                     "padding: 0; margin: 0; }";
+
+// The document's characters exactly as typed: toPlainText() would turn no-break spaces into
+// spaces, so only the block and line separators become line feeds.
+QString typedText(const QTextDocument& document) {
+    QString text = document.toRawText();
+    for (QChar& c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+    return text;
+}
 
 } // namespace
 
@@ -73,35 +84,47 @@ void FormTextField::createSingleLine(const QString& value) {
 }
 
 void FormTextField::createMultiLine(const QString& value) {
-    m_plain = new QPlainTextEdit(this);
-    QFont textFont = m_plain->font();
+    m_multi = new QTextEdit(this);
+    QFont textFont = m_multi->font();
     textFont.setPixelSize(textPixels);
-    m_plain->setFont(textFont);
-    m_plain->setFrameShape(QFrame::NoFrame);
-    m_plain->setTabChangesFocus(true);
-    m_plain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_plain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_plain->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_plain->setInputMethodHints(Qt::ImhMultiLine);
-    m_plain->document()->setDocumentMargin(0);
-    m_plain->viewport()->setAutoFillBackground(false);
-    m_plain->setPlainText(value.left(m_options.maxChars));
-    setRestingLabelCentre(multiLinePadding + lineHeight() / 2);
-    QTextDocument* document = m_plain->document();
+    m_multi->setFont(textFont);
+    m_multi->setAcceptRichText(false);
+    m_multi->setFrameShape(QFrame::NoFrame);
+    m_multi->setTabChangesFocus(true);
+    m_multi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_multi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_multi->setLineWrapMode(QTextEdit::WidgetWidth);
+    m_multi->setInputMethodHints(Qt::ImhMultiLine);
+    m_multi->viewport()->setAutoFillBackground(false);
+    QTextDocument* document = m_multi->document();
+    document->setDocumentMargin(0);
+    m_multi->setPlainText(value.left(m_options.maxChars));
+    applyLineHeight();
+    setRestingLabelCentre(multiLinePadding + multiLineHeight / 2);
     connect(document, &QTextDocument::contentsChange, this,
             [this](int position, int, int added) { m_lastEditEnd = position + added; });
-    connect(m_plain, &QPlainTextEdit::textChanged, this, &FormTextField::textEdited);
+    connect(m_multi, &QTextEdit::textChanged, this, &FormTextField::textEdited);
     connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &FormTextField::fitHeightToText);
     fitHeightToText();
 }
 
+// Every line of a multi-line field is 24 px tall; new lines inherit it from the block they split.
+void FormTextField::applyLineHeight() {
+    QTextBlockFormat format;
+    format.setLineHeight(multiLineHeight, QTextBlockFormat::FixedHeight);
+    QTextCursor cursor(m_multi->document());
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(format);
+    m_multi->document()->clearUndoRedoStacks();
+}
+
 QString FormTextField::text() const {
-    return m_line ? m_line->text() : m_plain->toPlainText();
+    return m_line ? m_line->text() : typedText(*m_multi->document());
 }
 
 QWidget* FormTextField::editor() const {
-    return m_line ? static_cast<QWidget*>(m_line) : static_cast<QWidget*>(m_plain);
+    return m_line ? static_cast<QWidget*>(m_line) : static_cast<QWidget*>(m_multi);
 }
 
 void FormTextField::reload(const QString& value) {
@@ -111,7 +134,8 @@ void FormTextField::reload(const QString& value) {
     if (m_line) {
         m_line->setText(value);
     } else {
-        m_plain->setPlainText(value.left(m_options.maxChars));
+        m_multi->setPlainText(value.left(m_options.maxChars));
+        applyLineHeight();
     }
     m_reloading = false;
     m_reported = text();
@@ -121,7 +145,7 @@ void FormTextField::reload(const QString& value) {
 void FormTextField::textEdited() {
     if (m_cutting)
         return;
-    if (m_plain)
+    if (m_multi)
         cutToMaxChars();
     updateLabel();
     const QString current = text();
@@ -136,7 +160,7 @@ void FormTextField::textEdited() {
 // A paste or a keystroke that would go beyond maxChars loses the part of its own text that does
 // not fit, so the text before and after the caret stays as it was.
 void FormTextField::cutToMaxChars() {
-    QTextDocument* document = m_plain->document();
+    QTextDocument* document = m_multi->document();
     const int length = document->characterCount() - 1;
     const int excess = length - m_options.maxChars;
     if (excess <= 0)
@@ -156,19 +180,15 @@ void FormTextField::cutToMaxChars() {
     m_cutting = false;
 }
 
-int FormTextField::lineHeight() const {
-    return QFontMetrics(editor()->font()).lineSpacing();
-}
-
 // A multi-line field shows every line of its text and never scrolls inside.
 void FormTextField::fitHeightToText() {
-    if (!m_plain)
+    if (!m_multi)
         return;
-    const qreal documentLines = m_plain->document()->documentLayout()->documentSize().height();
-    const int lines = std::max(m_options.lines, int(std::ceil(documentLines)));
-    const int boxHeight = multiLinePadding + lines * lineHeight() + multiLinePadding;
-    if (height() != labelOverhang + boxHeight)
-        setFixedHeight(labelOverhang + boxHeight);
+    const qreal textHeight = m_multi->document()->documentLayout()->documentSize().height();
+    const int shown = std::max(m_options.lines * multiLineHeight, int(std::ceil(textHeight)));
+    const int fullHeight = labelOverhang + multiLinePadding + shown + multiLinePadding;
+    if (height() != fullHeight)
+        setFixedHeight(fullHeight);
 }
 
 void FormTextField::resizeEvent(QResizeEvent* event) {
@@ -179,10 +199,11 @@ void FormTextField::resizeEvent(QResizeEvent* event) {
     if (m_line) {
         m_line->setGeometry(left - lineEditInnerMargin, box.top(),
                             box.width() - left - right + lineEditInnerMargin, box.height());
-    } else {
-        m_plain->setGeometry(left, box.top() + multiLinePadding, box.width() - left - right,
-                             box.height() - 2 * multiLinePadding);
+        return;
     }
+    // QLineEdit draws its text one pixel further in than QTextEdit; keep both text columns aligned.
+    m_multi->setGeometry(left + 1, box.top() + multiLinePadding, box.width() - left - right - 1,
+                         box.height() - 2 * multiLinePadding);
 }
 
 void FormTextField::focusChanged(bool) {
@@ -195,10 +216,11 @@ void FormTextField::updateLabel() {
     if (m_line) {
         if (m_line->placeholderText() != placeholder)
             m_line->setPlaceholderText(placeholder);
-    } else if (m_plain->placeholderText() != placeholder) {
-        m_plain->setPlaceholderText(placeholder);
+    } else if (m_multi->placeholderText() != placeholder) {
+        m_multi->setPlaceholderText(placeholder);
     }
-    setLabelFloating(focused || !text().isEmpty());
+    const bool empty = m_line ? m_line->text().isEmpty() : m_multi->document()->isEmpty();
+    setLabelFloating(focused || !empty);
 }
 
 } // namespace ventrale

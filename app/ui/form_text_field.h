@@ -5,7 +5,7 @@
 #include <functional>
 
 class QLineEdit;
-class QPlainTextEdit;
+class QTextEdit;
 
 namespace ventrale {
 
@@ -32,7 +32,7 @@ public:
 
     QString text() const;
     void reload(const QString& value);
-    // The focusable editor inside: a QLineEdit, or a QPlainTextEdit for multi-line fields.
+    // The focusable editor inside: a QLineEdit, or a plain-text QTextEdit for multi-line fields.
     QWidget* editor() const;
 
 protected:
@@ -44,15 +44,15 @@ private:
     void createMultiLine(const QString& value);
     void textEdited();
     void cutToMaxChars();
+    void applyLineHeight();
     void fitHeightToText();
     void updateLabel();
-    int lineHeight() const;
 
     ChangeHandler m_onChange;
     FormTextOptions m_options;
     QString m_hint;
     QLineEdit* m_line = nullptr;
-    QPlainTextEdit* m_plain = nullptr;
+    QTextEdit* m_multi = nullptr;
     QString m_reported; // the text as last reported, or the starting text
     int m_lastEditEnd = 0;
     bool m_reloading = false;

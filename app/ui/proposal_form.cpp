@@ -12,11 +12,15 @@
 #include "app/ui/form_section.h"
 #include "app/ui/form_status_line.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ventrale {
 
@@ -46,6 +50,8 @@ ProposalForm::ProposalForm(WorkspaceController& controller, QWidget* parent)
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The fields take the keyboard; the list scrolls to whichever has it.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_scrollArea->viewport()->setAutoFillBackground(false);
     outer->addWidget(m_scrollArea);
 
@@ -67,12 +73,12 @@ ProposalForm::ProposalForm(WorkspaceController& controller, QWidget* parent)
     createFoot(layout);
     layout->addStretch(1);
     m_scrollArea->setWidget(content);
+    m_scrollArea->verticalScrollBar()->installEventFilter(this);
 
     updateButtonIcons();
     connect(&ThemeManager::instance(), &ThemeManager::schemeChanged, this, &ProposalForm::updateButtonIcons);
     m_listener = m_controller.addListener([this] { refresh(); });
     refresh();
-    m_titleField->setFocus(Qt::OtherFocusReason);
 }
 
 ProposalForm::~ProposalForm() {
@@ -224,6 +230,34 @@ void ProposalForm::createFoot(QVBoxLayout* layout) {
     closing->setWordWrap(true);
     applyLabelStyle(closing, 12, QFont::Normal, 16, TextTone::Muted);
     foot->addWidget(closing);
+}
+
+// The keyboard starts in "Proposal title" once the form is first on screen, wherever the window
+// placed it meanwhile.
+void ProposalForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        m_titleField->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// The scroll bar stands in the form's right padding, so the cards keep their width whether or
+// not it shows.
+bool ProposalForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_scrollArea->verticalScrollBar() &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Resize)) {
+        const QScrollBar* bar = m_scrollArea->verticalScrollBar();
+        const int barWidth = bar->isVisibleTo(m_scrollArea) ? bar->width() : 0;
+        QLayout* layout = m_scrollArea->widget()->layout();
+        QMargins margins = layout->contentsMargins();
+        const int right = std::max(0, formPadding - barWidth);
+        if (margins.right() != right) {
+            margins.setRight(right);
+            layout->setContentsMargins(margins);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ProposalForm::setWide(bool wide) {

@@ -38,6 +38,10 @@ Q_SIGNALS:
     void exportRequested();
     void previewRequested();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void createHeading(QVBoxLayout* layout);
     void createProposalSection(QVBoxLayout* layout);
@@ -57,6 +61,7 @@ private:
     WorkspaceController& m_controller;
     WorkspaceController::ListenerId m_listener = 0;
     int m_revision = 0;
+    bool m_shownOnce = false;
     // One per editor: sets its value again from the proposal.
     std::vector<std::function<void(const Proposal&)>> m_reloads;
 

@@ -8,9 +8,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 
 using namespace ventrale;
 
@@ -49,7 +49,7 @@ void paste(QWidget* editor, const QString& text) {
 int caretOf(QWidget* editor) {
     if (auto* line = qobject_cast<QLineEdit*>(editor))
         return line->cursorPosition();
-    return qobject_cast<QPlainTextEdit*>(editor)->textCursor().position();
+    return qobject_cast<QTextEdit*>(editor)->textCursor().position();
 }
 
 FormDateDialog* openDialog() {
@@ -101,17 +101,20 @@ void TestFormFields::typingReportsEveryEditAndKeepsTheCaret() {
     QTest::keyClick(field.editor(), Qt::Key_End);
     QTest::keyClicks(field.editor(), QStringLiteral(" d"));
 
-    QCOMPARE(edits.texts, (QStringList{QStringLiteral("abce"), QStringLiteral("abce "), QStringLiteral("abce d")}));
+    QCOMPARE(edits.texts,
+             (QStringList{QStringLiteral("abce"), QStringLiteral("abce "), QStringLiteral("abce d")}));
     QCOMPARE(caretOf(field.editor()), 6);
-    // Spaces at the ends are kept: the text is reported exactly as typed.
+    // Spaces at the ends and no-break spaces are kept: the text is reported exactly as typed.
     QTest::keyClick(field.editor(), Qt::Key_Space);
-    QCOMPARE(edits.texts.last(), QStringLiteral("abce d "));
+    QTest::keyClicks(field.editor(), QString(QChar(0x00A0)));
+    QCOMPARE(edits.texts.last(), QStringLiteral("abce d ") + QChar(0x00A0));
 }
 
 void TestFormFields::reloadReplacesTheTextWithoutReportingAnEdit() {
     for (int lines : {1, 3}) {
         Edits edits;
-        FormTextField field(QStringLiteral("Notes"), QStringLiteral("old"), edits.handler(), optionsFor(400, lines));
+        FormTextField field(QStringLiteral("Notes"), QStringLiteral("old"), edits.handler(),
+                            optionsFor(400, lines));
         field.reload(QStringLiteral("new text"));
         QCOMPARE(field.text(), QStringLiteral("new text"));
         QVERIFY(edits.texts.isEmpty());
@@ -129,8 +132,10 @@ void TestFormFields::maxCharsCutsTypingAndPasting_data() {
     const QString two_hundred = QString(140, QLatin1Char('x')) + QString(60, QLatin1Char('y'));
     QTest::newRow("141st typed character, single line") << 1 << full << 140 << QString() << full;
     QTest::newRow("141st typed character, multi-line") << 3 << full << 140 << QString() << full;
-    QTest::newRow("200 pasted keep 140, single line") << 1 << QString() << 0 << two_hundred << two_hundred.left(140);
-    QTest::newRow("200 pasted keep 140, multi-line") << 3 << QString() << 0 << two_hundred << two_hundred.left(140);
+    QTest::newRow("200 pasted keep 140, single line")
+        << 1 << QString() << 0 << two_hundred << two_hundred.left(140);
+    QTest::newRow("200 pasted keep 140, multi-line")
+        << 3 << QString() << 0 << two_hundred << two_hundred.left(140);
     QTest::newRow("paste in the middle keeps the tail, multi-line")
         << 3 << QStringLiteral("start\nend") << 5 << QString(200, QLatin1Char('z'))
         << QStringLiteral("start") + QString(131, QLatin1Char('z')) + QStringLiteral("\nend");
@@ -149,7 +154,7 @@ void TestFormFields::maxCharsCutsTypingAndPasting() {
     if (auto* line = qobject_cast<QLineEdit*>(field.editor())) {
         line->setCursorPosition(caret);
     } else {
-        auto* plain = qobject_cast<QPlainTextEdit*>(field.editor());
+        auto* plain = qobject_cast<QTextEdit*>(field.editor());
         QTextCursor cursor = plain->textCursor();
         cursor.setPosition(caret);
         plain->setTextCursor(cursor);
@@ -182,14 +187,17 @@ void TestFormFields::multiLineFieldGrowsWithItsText() {
     QTest::keyClicks(field.editor(), QStringLiteral("three"));
     QCOMPARE(field.height(), threeLines);
 
-    const int lineHeight = QFontMetrics(field.editor()->font()).lineSpacing();
     QTest::keyClick(field.editor(), Qt::Key_Return);
     QTest::keyClicks(field.editor(), QStringLiteral("four"));
-    QTRY_COMPARE(field.height(), threeLines + lineHeight);
-    QCOMPARE(edits.texts.last(), QStringLiteral("one\ntwo\nthree\nfour"));
+    QTRY_VERIFY(field.height() > threeLines);
+    const int oneLine = field.height() - threeLines;
+    QTest::keyClick(field.editor(), Qt::Key_Return);
+    QTest::keyClicks(field.editor(), QStringLiteral("five"));
+    QTRY_COMPARE(field.height(), threeLines + 2 * oneLine);
+    QCOMPARE(edits.texts.last(), QStringLiteral("one\ntwo\nthree\nfour\nfive"));
 
     // The whole text is in view: nothing scrolls inside the field.
-    auto* plain = qobject_cast<QPlainTextEdit*>(field.editor());
+    auto* plain = qobject_cast<QTextEdit*>(field.editor());
     QCOMPARE(plain->verticalScrollBar()->value(), 0);
     QVERIFY(!plain->verticalScrollBar()->isVisible());
 }
@@ -217,8 +225,8 @@ void TestFormFields::dateFieldShowsTheDisplayDate_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("shown");
     QTest::newRow("ordinary") << QStringLiteral("2025-01-05") << QStringLiteral("Jan 05, 2025");
-    QTest::newRow("day past the month's end rolls over") << QStringLiteral("2025-02-30")
-                                                         << QStringLiteral("Mar 02, 2025");
+    QTest::newRow("day past the month's end rolls over")
+        << QStringLiteral("2025-02-30") << QStringLiteral("Mar 02, 2025");
     QTest::newRow("not a date") << QStringLiteral("soon") << QStringLiteral("-");
     QTest::newRow("empty") << QString() << QStringLiteral("-");
 }

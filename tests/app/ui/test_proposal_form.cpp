@@ -13,12 +13,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -58,7 +59,7 @@ QString valueOf(const Proposal& proposal, const char* key) {
 int caretOf(QWidget* editor) {
     if (auto* line = qobject_cast<QLineEdit*>(editor))
         return line->cursorPosition();
-    return qobject_cast<QPlainTextEdit*>(editor)->textCursor().position();
+    return qobject_cast<QTextEdit*>(editor)->textCursor().position();
 }
 
 void placeCaret(QWidget* editor, int position) {
@@ -66,31 +67,37 @@ void placeCaret(QWidget* editor, int position) {
         line->setCursorPosition(position);
         return;
     }
-    auto* plain = qobject_cast<QPlainTextEdit*>(editor);
+    auto* plain = qobject_cast<QTextEdit*>(editor);
     QTextCursor cursor = plain->textCursor();
     cursor.setPosition(position);
     plain->setTextCursor(cursor);
 }
 
-// A form over the real controller with a store in a temporary folder, shown in its own window.
+// A form over the real controller with a store in a temporary folder. Like the workspace, the
+// window takes the form in after it was made.
 struct Fixture {
     QTemporaryDir folder;
-    WorkspaceController controller{appDescriptor(),
-                                   std::make_shared<DocumentStore>(QStringLiteral("ventrale"), folder.path())};
-    ProposalForm form{controller};
+    WorkspaceController controller{
+        appDescriptor(), std::make_shared<DocumentStore>(QStringLiteral("ventrale"), folder.path())};
+    QWidget window;
+    ProposalForm* form = new ProposalForm(controller);
 
     Fixture() {
-        form.resize(500, 720);
-        form.show();
-        form.activateWindow();
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new QPushButton(QStringLiteral("Elsewhere")));
+        layout->addWidget(form);
+        window.resize(500, 720);
+        window.show();
+        window.activateWindow();
     }
-    bool ready() { return QTest::qWaitForWindowActive(&form); }
+    bool ready() { return QTest::qWaitForWindowActive(&window); }
 
-    FormTextField* field(const QString& label) { return form.findChild<FormTextField*>(label); }
+    FormTextField* field(const QString& label) { return form->findChild<FormTextField*>(label); }
     QWidget* editor(const QString& label) { return field(label)->editor(); }
-    QString statusLine() { return form.findChild<FormStatusLine*>()->text(); }
+    QString statusLine() { return form->findChild<FormStatusLine*>()->text(); }
     QPushButton* button(const QString& text) {
-        for (QPushButton* button : form.findChildren<QPushButton*>())
+        for (QPushButton* button : form->findChildren<QPushButton*>())
             if (button->text() == text)
                 return button;
         return nullptr;
@@ -181,10 +188,10 @@ void TestProposalForm::revisionChangeRereadsEveryEditor() {
         QVERIFY2(!valueOf(sample, key).isEmpty() || QLatin1String(key) == QLatin1String("reference"), key);
         QCOMPARE(f.field(label)->text(), valueOf(f.controller.proposal(), key));
     }
-    QCOMPARE(f.form.findChild<CurrencyChooser*>()->code(), QStringLiteral("AED"));
-    QCOMPARE(f.form.findChild<FormDateField*>(QStringLiteral("Issue date"))->displayText(),
+    QCOMPARE(f.form->findChild<CurrencyChooser*>()->code(), QStringLiteral("AED"));
+    QCOMPARE(f.form->findChild<FormDateField*>(QStringLiteral("Issue date"))->displayText(),
              QStringLiteral("Mar 02, 2025"));
-    QCOMPARE(f.form.findChild<FormDateField*>(QStringLiteral("Valid until"))->displayText(),
+    QCOMPARE(f.form->findChild<FormDateField*>(QStringLiteral("Valid until"))->displayText(),
              QStringLiteral("Mar 16, 2025"));
     // Re-reading is not an edit: the proposal keeps exactly what was loaded.
     QCOMPARE(f.controller.proposal().proposalTitle, sample.proposalTitle);
@@ -226,7 +233,7 @@ void TestProposalForm::statusLineShowsTheControllerStatus() {
 void TestProposalForm::currencyChoiceWritesTheCode() {
     Fixture f;
     QVERIFY(f.ready());
-    QComboBox* combo = f.form.findChild<CurrencyChooser*>()->comboBox();
+    QComboBox* combo = f.form->findChild<CurrencyChooser*>()->comboBox();
     QCOMPARE(f.controller.proposal().currency, QStringLiteral("USD"));
     f.focus(combo);
     QTest::keyClick(combo, Qt::Key_Down);
@@ -238,7 +245,7 @@ void TestProposalForm::currencyChoiceWritesTheCode() {
 void TestProposalForm::errorBannerShowsTheErrorUntilTheNextEdit() {
     Fixture f;
     QVERIFY(f.ready());
-    auto* banner = f.form.findChild<ErrorBanner*>();
+    auto* banner = f.form->findChild<ErrorBanner*>();
     QVERIFY(!banner->isVisible());
 
     QVERIFY(!f.controller.validateForExport());
@@ -255,13 +262,13 @@ void TestProposalForm::previewButtonOnlyWhenNarrow() {
     QVERIFY(f.ready());
     QPushButton* preview = f.button(QStringLiteral("Preview"));
     QVERIFY(preview);
-    f.form.setWide(false);
+    f.form->setWide(false);
     QVERIFY(preview->isVisible());
-    QSignalSpy previewSpy(&f.form, &ProposalForm::previewRequested);
+    QSignalSpy previewSpy(f.form, &ProposalForm::previewRequested);
     QTest::mouseClick(preview, Qt::LeftButton);
     QCOMPARE(previewSpy.size(), 1);
 
-    f.form.setWide(true);
+    f.form->setWide(true);
     QVERIFY(!preview->isVisible());
     QVERIFY(f.button(QStringLiteral("Export PDF"))->isVisible());
 }
@@ -270,11 +277,11 @@ void TestProposalForm::exportButtonIsDisabledWhileExporting() {
     Fixture f;
     QVERIFY(f.ready());
     QPushButton* exportButton = f.button(QStringLiteral("Export PDF"));
-    auto* progress = f.form.findChild<QProgressBar*>();
+    auto* progress = f.form->findChild<QProgressBar*>();
     QVERIFY(exportButton->isEnabled());
     QVERIFY(!progress->isVisible());
 
-    QSignalSpy exportSpy(&f.form, &ProposalForm::exportRequested);
+    QSignalSpy exportSpy(f.form, &ProposalForm::exportRequested);
     QTest::mouseClick(exportButton, Qt::LeftButton);
     QCOMPARE(exportSpy.size(), 1);
 
@@ -306,11 +313,29 @@ void TestProposalForm::focusStartsInTheTitleAndTabWalksTheForm() {
     QWidget* title = f.editor(QStringLiteral("Proposal title"));
     QTRY_COMPARE(QApplication::focusWidget(), title);
 
-    const QStringList expected{
-        "Proposal title", "Proposal number", "Currency", "Issue date", "Valid until", "Reference (optional)",
-        "Business name", "Email", "Phone", "Website", "Address", "Client name", "Company", "Client email",
-        "Client address", "Executive summary", "Objectives (one per line)", "Scope (one per line)",
-        "Timeline (one step per line)", "Terms", "Notes", "Preview", "Export PDF"};
+    const QStringList expected{"Proposal title",
+                               "Proposal number",
+                               "Currency",
+                               "Issue date",
+                               "Valid until",
+                               "Reference (optional)",
+                               "Business name",
+                               "Email",
+                               "Phone",
+                               "Website",
+                               "Address",
+                               "Client name",
+                               "Company",
+                               "Client email",
+                               "Client address",
+                               "Executive summary",
+                               "Objectives (one per line)",
+                               "Scope (one per line)",
+                               "Timeline (one step per line)",
+                               "Terms",
+                               "Notes",
+                               "Preview",
+                               "Export PDF"};
     QStringList walked{QApplication::focusWidget()->accessibleName()};
     for (int i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -319,7 +344,7 @@ void TestProposalForm::focusStartsInTheTitleAndTabWalksTheForm() {
     QCOMPARE(walked, expected);
 
     // Every control a keyboard can reach has a name.
-    for (QWidget* widget : f.form.findChildren<QWidget*>())
+    for (QWidget* widget : f.form->findChildren<QWidget*>())
         if (widget->focusPolicy() & Qt::TabFocus && widget->isVisible())
             QVERIFY2(!widget->accessibleName().isEmpty(), widget->metaObject()->className());
 }
