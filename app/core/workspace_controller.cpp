@@ -97,8 +97,11 @@ WorkspaceController::WorkspaceController(const AppDescriptor& descriptor,
                                          std::shared_ptr<DocumentStore> store, QObject* parent)
     : QObject(parent)
     , d(std::make_unique<State>(descriptor, std::move(store))) {
-    d->autosaveTimer.setSingleShot(true);
-    d->previewTimer.setSingleShot(true);
+    // Precise: a coarse timer may fire up to 5 % early.
+    for (QTimer* timer : {&d->autosaveTimer, &d->previewTimer}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+    }
     setDelays(autosaveDelay, previewDelay);
     connect(&d->autosaveTimer, &QTimer::timeout, this, [this] { writeDraft({}); });
     connect(&d->previewTimer, &QTimer::timeout, this, [this] { buildPreview({}); });
