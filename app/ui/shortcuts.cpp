@@ -1,5 +1,6 @@
 #include "app/ui/shortcuts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -25,6 +26,12 @@ QString tooltipWithShortcut(const QString& label, const QKeySequence& shortcut) 
     if (shortcut.isEmpty())
         return label;
     return label + QStringLiteral(" (") + shortcut.toString(QKeySequence::NativeText) + QLatin1Char(')');
+}
+
+void nameShortcutInTooltips(QWidget* root, const QString& text, const QKeySequence& shortcut) {
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+        if (button->text() == text)
+            button->setToolTip(tooltipWithShortcut(text, shortcut));
 }
 
 ShortcutClaim::ShortcutClaim(QWidget* owner, std::vector<QKeySequence> sequences)

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QStackedWidget;
+
+namespace ventrale {
+
+class HeaderBar;
+class MessageBar;
+class PreviewPage;
+class PreviewPanel;
+class ProposalForm;
+class SaveFileDialog;
+class WorkspaceController;
+
+// The main screen: the header bar with the workspace actions over the form and the preview. At
+// 980 logical pixels and wider the form stands in a 500 px column beside the preview; narrower,
+// the form is alone and its "Preview" button opens the preview as a page of its own. Messages of
+// showTransientMessage appear in the bar at the bottom, over whatever page is showing.
+class Workspace : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int wideFrom = 980;
+    static constexpr int formColumnWidth = 500;
+
+    Workspace(WorkspaceController& controller, std::unique_ptr<SaveFileDialog> saveDialog,
+              QWidget* parent = nullptr);
+    ~Workspace() override;
+
+    bool isWide() const { return m_wide; }
+    void showTransientMessage(const QString& text);
+
+    void exportPdf();
+    void showPreviewPage();
+    void showForm();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void createHeaderBar();
+    QWidget* createHomePage();
+    void createPreviewPage();
+    void createShortcuts();
+    void setWide(bool wide);
+
+    WorkspaceController& m_controller;
+    std::unique_ptr<SaveFileDialog> m_saveDialog;
+    bool m_wide = true;
+
+    QStackedWidget* m_pages = nullptr;
+    HeaderBar* m_header = nullptr;
+    ProposalForm* m_form = nullptr;
+    QWidget* m_divider = nullptr;
+    PreviewPanel* m_preview = nullptr;
+    PreviewPage* m_previewPage = nullptr;
+    MessageBar* m_messageBar = nullptr;
+};
+
+} // namespace ventrale
