@@ -1,6 +1,6 @@
 #include "app/pdf/layout/paragraph_layout.h"
 
-#include <QTextBoundaryFinder>
+#include "app/pdf/layout/line_breaks.h"
 
 #include <algorithm>
 
@@ -46,24 +46,21 @@ public:
 
     void hardLine(int start, int end) {
         pieces_.clear();
+        linesOfThisHardLine_ = 0;
         if (start == end) {
             emptyLine(start);
             return;
         }
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text_.constData() + start, end - start);
         int segmentStart = 0;
-        while (finder.toNextBoundary() != -1) {
-            const int position = finder.position();
-            if (!(finder.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity) &&
-                position != end - start)
-                continue;
+        for (int position : *lineBreakOpportunities(QStringView(text_).mid(start, end - start))) {
             if (position > segmentStart)
                 segment(start + segmentStart, start + position);
             segmentStart = position;
         }
-        if (segmentStart < end - start)
-            segment(start + segmentStart, end);
         flush();
+        // A line of nothing but spaces still takes its place.
+        if (linesOfThisHardLine_ == 0)
+            emptyLine(start);
     }
 
     std::vector<ParagraphLine> takeLines() { return std::move(lines_); }
@@ -217,6 +214,7 @@ private:
             line.frame = std::move(aligned);
         }
         lines_.push_back(std::move(line));
+        ++linesOfThisHardLine_;
         parts_.clear();
         width_ = 0;
     }
@@ -270,6 +268,7 @@ private:
     std::vector<Part> parts_;
     double width_ = 0;
     int contentEnd_ = 0;
+    int linesOfThisHardLine_ = 0;
     std::vector<ParagraphLine> lines_;
 };
 

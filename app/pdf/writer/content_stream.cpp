@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ventrale::pdf {
 
@@ -100,25 +101,32 @@ void ContentStream::showGlyphs(const QByteArray& fontName, double size, double l
         letterSpacing_ = letterSpacing;
     }
     appendNumbers({x, y});
-    bytes_.reserve(bytes_.size() + qsizetype(glyphs.size()) * 12 + 16);
     bytes_ += "Td\n[<";
+
+    // Written straight into the stream's buffer: text is most of a page's operators.
     static constexpr char digits[] = "0123456789ABCDEF";
+    const qsizetype start = bytes_.size();
+    bytes_.resize(start + qsizetype(glyphs.size()) * (maxNumberLength + 6) + 16);
+    char* p = bytes_.data() + start;
     double pen = 0;
     for (const PlacedGlyph& glyph : glyphs) {
         // TJ numbers are thousandths of the text size, positive to the left.
         const double adjustment = std::round((pen - glyph.x) / size * 1000 * 10) / 10;
         if (adjustment != 0) {
-            bytes_ += '>';
-            appendNumber(bytes_, adjustment);
-            bytes_ += '<';
+            *p++ = '>';
+            p = writeNumber(p, adjustment);
+            *p++ = '<';
         }
-        bytes_ += digits[(glyph.id >> 12) & 0xf];
-        bytes_ += digits[(glyph.id >> 8) & 0xf];
-        bytes_ += digits[(glyph.id >> 4) & 0xf];
-        bytes_ += digits[glyph.id & 0xf];
+        *p++ = digits[(glyph.id >> 12) & 0xf];
+        *p++ = digits[(glyph.id >> 8) & 0xf];
+        *p++ = digits[(glyph.id >> 4) & 0xf];
+        *p++ = digits[glyph.id & 0xf];
         pen = pen - adjustment / 1000 * size + glyph.advance + letterSpacing;
     }
-    bytes_ += ">] TJ\nET\n";
+    static constexpr char close[] = ">] TJ\nET\n";
+    std::memcpy(p, close, sizeof close - 1);
+    p += sizeof close - 1;
+    bytes_.truncate(p - bytes_.constData());
 }
 
 void ContentStream::drawImage(const QByteArray& imageName, const PdfRect& rect) {

@@ -65,7 +65,7 @@ QByteArray deflateRecent(const QByteArray& data) {
     QByteArray out = deflate(data);
     std::lock_guard lock(mutex);
     recent.emplace_front(data, out);
-    if (recent.size() > 16)
+    if (recent.size() > 48)
         recent.pop_back();
     return out;
 }

@@ -8,8 +8,8 @@ namespace ventrale::pdf {
 // fraction of its time.
 QByteArray deflate(const QByteArray& data, int level = 6);
 
-// The same, for streams that repeat from one build to the next (a font's ToUnicode map): the last
-// few results are kept, process-wide and locked.
+// The same, for streams that repeat from one build to the next (the pages before the one being
+// edited, a font's ToUnicode map): the last few dozen results are kept, process-wide and locked.
 QByteArray deflateRecent(const QByteArray& data);
 
 } // namespace ventrale::pdf

@@ -160,7 +160,7 @@ QByteArray DocumentWriter::imageName(const std::shared_ptr<const PdfImage>& imag
 }
 
 void DocumentWriter::addPage(const ContentStream& content) {
-    pages_.push_back(deflate(content.bytes()));
+    pages_.push_back(deflateRecent(content.bytes()));
 }
 
 void DocumentWriter::addOutlineEntry(const QString& title, int pageIndex, double y) {

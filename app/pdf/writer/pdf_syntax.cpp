@@ -1,24 +1,26 @@
 #include "app/pdf/writer/pdf_syntax.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace ventrale::pdf {
 
-void appendNumber(QByteArray& out, double value) {
+char* writeNumber(char* out, double value) {
     if (!std::isfinite(value))
         value = 0;
     const double scaled = std::round(value * 10000);
     if (std::abs(scaled) >= 9e15) {
-        char buffer[400];
-        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0);
-        out.append(buffer, ec == std::errc() ? end - buffer : 0);
-        return;
+        // Far beyond any page: whole units are plenty.
+        auto [end, ec] =
+            std::to_chars(out, out + maxNumberLength, static_cast<long long>(std::clamp(value, -9e18, 9e18)));
+        return ec == std::errc() ? end : out;
     }
     // Whole ten-thousandths, written without a detour through a formatting library: content streams
     // hold thousands of numbers.
     long long units = static_cast<long long>(scaled);
-    char buffer[32];
+    char buffer[maxNumberLength];
     char* end = buffer + sizeof buffer;
     char* p = end;
     const bool negative = units < 0;
@@ -44,7 +46,14 @@ void appendNumber(QByteArray& out, double value) {
     } while (units != 0);
     if (negative && !(p[0] == '0' && p + 1 == end))
         *--p = '-';
-    out.append(p, end - p);
+    const std::size_t length = std::size_t(end - p);
+    std::memcpy(out, p, length);
+    return out + length;
+}
+
+void appendNumber(QByteArray& out, double value) {
+    char buffer[maxNumberLength];
+    out.append(buffer, writeNumber(buffer, value) - buffer);
 }
 
 QByteArray number(double value) {

@@ -9,6 +9,9 @@ namespace ventrale::pdf {
 
 // At most four decimals, trailing zeros dropped: 595.2756, 7, -0.5.
 void appendNumber(QByteArray& out, double value);
+// The same into a buffer with room for maxNumberLength characters; returns the end.
+inline constexpr int maxNumberLength = 32;
+char* writeNumber(char* out, double value);
 QByteArray number(double value);
 
 // A text string: a literal string with ( ) \ escaped when every character is printable ASCII,

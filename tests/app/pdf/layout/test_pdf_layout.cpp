@@ -115,8 +115,23 @@ private Q_SLOTS:
             QVERIFY2(line.frame.width <= width + 1e-6, qPrintable(QString::number(line.frame.width)));
         }
         QCOMPARE(got, lines);
-        if (text.contains(u'\n'))
-            QCOMPARE(int(laidOut.size()), 4); // the empty line between "one" and "two" keeps its height
+    }
+
+    void emptyAndBlankLinesKeepTheirHeight_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QStringLiteral("one\n\ntwo");
+        QTest::newRow("only spaces") << QStringLiteral("one\n   \ntwo");
+    }
+
+    void emptyAndBlankLinesKeepTheirHeight() {
+        QFETCH(QString, text);
+        const Frame three = layoutBlock(Block{ParagraphBlock{{TextRun{text, style()}}}}, {400});
+        const Frame two =
+            layoutBlock(Block{ParagraphBlock{{TextRun{QStringLiteral("one\ntwo"), style()}}}}, {400});
+        const Frame one =
+            layoutBlock(Block{ParagraphBlock{{TextRun{QStringLiteral("one"), style()}}}}, {400});
+        QVERIFY(qAbs(three.height - (two.height + (two.height - one.height))) < 1e-9);
+        QCOMPARE(texts(three), (QStringList{"one", "two"}));
     }
 
     void wordLongerThanTheLineBreaksBetweenCharacters() {

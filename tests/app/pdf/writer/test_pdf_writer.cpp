@@ -57,6 +57,7 @@ private Q_SLOTS:
         QTest::newRow("negative") << -0.5 << QByteArray("-0.5");
         QTest::newRow("rounded to four decimals") << 1.234567 << QByteArray("1.2346");
         QTest::newRow("tiny negative is zero") << -0.00001 << QByteArray("0");
+        QTest::newRow("huge, whole units") << 1e13 << QByteArray("10000000000000");
         QTest::newRow("not finite") << std::numeric_limits<double>::infinity() << QByteArray("0");
     }
 
