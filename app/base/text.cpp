@@ -2,13 +2,12 @@
 
 namespace ventrale {
 
-bool isTrimmableSpace(QChar c)
-{
-    return c.isSpace() || c == QChar(0xFEFF);
+bool isTrimmableSpace(QChar c) {
+    // QChar::isSpace also counts U+0085 (next line), which ECMAScript does not.
+    return (c.isSpace() && c != QChar(0x0085)) || c == QChar(0xFEFF);
 }
 
-QString trimmedText(const QString& text)
-{
+QString trimmedText(const QString& text) {
     qsizetype start = 0;
     qsizetype end = text.size();
     while (start < end && isTrimmableSpace(text.at(start)))

@@ -11,8 +11,7 @@ using namespace ventrale;
 class TestBase : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void numberText_data()
-    {
+    void numberText_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
         QTest::newRow("zero") << 0.0 << "0";
@@ -33,21 +32,19 @@ private Q_SLOTS:
         QTest::newRow("nineteen nines") << 9999999999999999999.0 << "10000000000000000000";
         QTest::newRow("cents") << 1.0050000000000001 << "1.0050000000000001";
     }
-    void numberText()
-    {
+    void numberText() {
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(ecmaNumberText(value), text);
     }
 
-    void trimming()
-    {
+    void trimming() {
         QCOMPARE(trimmedText(QStringLiteral(" \t\u00a0\ufeffa b\n\u2003")), QStringLiteral("a b"));
         QCOMPARE(trimmedText(QStringLiteral("   ")), QString());
+        QCOMPARE(trimmedText(QStringLiteral("\u0085a\u0085")), QStringLiteral("\u0085a\u0085"));
     }
 
-    void placeholders()
-    {
+    void placeholders() {
         QCOMPARE(translate(QStringLiteral("{n} of {n} {cur}"), {{"n", "2"}, {"cur", "USD"}}),
                  QStringLiteral("2 of 2 USD"));
         QCOMPARE(translate(QStringLiteral("Visual design")), QStringLiteral("Visual design"));
