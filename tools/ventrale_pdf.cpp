@@ -1,0 +1,161 @@
+// ventrale-pdf: turns a proposal in its JSON form into the PDF the application exports.
+
+#include "app/model/defaults.h"
+#include "app/model/proposal.h"
+#include "app/model/validation.h"
+#include "app/pdf/file_naming.h"
+#include "app/pdf/fonts.h"
+#include "app/pdf/proposal_pdf.h"
+#include "tools/command_line.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+using namespace ventrale;
+
+namespace {
+
+constexpr int exitFailed = 1;
+constexpr int exitUsage = 2;
+
+// Raised for the one-line messages of exit status 2.
+struct InputError {
+    QString message;
+};
+
+void printError(const QString& message)
+{
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+QByteArray readInput(const QString& input)
+{
+    QFile file;
+    const bool standardInput = input == u"-";
+    if (standardInput) {
+#ifdef Q_OS_WIN
+        _setmode(_fileno(stdin), _O_BINARY);
+#endif
+        if (!file.open(stdin, QIODevice::ReadOnly))
+            throw InputError{QStringLiteral("cannot read standard input")};
+    } else {
+        file.setFileName(input);
+        if (!file.open(QIODevice::ReadOnly))
+            throw InputError{QStringLiteral("cannot read ") + input + QStringLiteral(": ") + file.errorString()};
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw InputError{QStringLiteral("cannot read ") + (standardInput ? QStringLiteral("standard input") : input) +
+                         QStringLiteral(": ") + file.errorString()};
+    return bytes;
+}
+
+Proposal parseProposal(const QByteArray& bytes, const QString& input)
+{
+    const QString name = input == u"-" ? QStringLiteral("standard input") : input;
+    Json json = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    if (json.is_discarded())
+        throw InputError{name + QStringLiteral(" is not JSON")};
+    if (!json.is_object())
+        throw InputError{name + QStringLiteral(" is not a JSON object")};
+    return fromJson(json);
+}
+
+QDateTime creationTime()
+{
+    const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");
+    if (epoch.isEmpty())
+        return QDateTime::currentDateTimeUtc();
+    bool ok = false;
+    const qint64 seconds = epoch.toLongLong(&ok);
+    // Four-digit years only: the PDF date form has no room for more.
+    if (!ok || seconds < 0 || seconds > 253402300799)
+        throw InputError{QStringLiteral("SOURCE_DATE_EPOCH is not a number of seconds: ") +
+                         QString::fromLocal8Bit(epoch)};
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+}
+
+// Writes through a temporary file that replaces the target only once it is complete.
+bool writeOutput(const QString& path, const QByteArray& bytes)
+{
+    if (path == u"-") {
+#ifdef Q_OS_WIN
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
+        const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
+        return std::fflush(stdout) == 0 && written;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        printError(QStringLiteral("ventrale-pdf: cannot write ") + path + QStringLiteral(": ") + file.errorString());
+        return false;
+    }
+    return true;
+}
+
+int convert(const CommandLine& line)
+{
+    const Proposal proposal = line.sample ? sample() : parseProposal(readInput(line.input), line.input);
+    if (line.normalize) {
+        const QByteArray text = toJsonText(proposal) + '\n';
+        return writeOutput(line.output.isEmpty() ? QStringLiteral("-") : line.output, text) ? 0 : exitFailed;
+    }
+    const QDateTime createdAt = creationTime();
+    if (line.validate) {
+        if (const auto failure = validate(proposal)) {
+            printError(failure->message);
+            return exitFailed;
+        }
+    }
+    QByteArray pdf;
+    try {
+        pdf = buildProposalPdf(proposal, *loadProposalFonts(), createdAt);
+    } catch (const std::exception& error) {
+        printError(QString::fromUtf8(error.what()));
+        return exitFailed;
+    }
+    return writeOutput(line.output.isEmpty() ? pdfFileName(proposal) : line.output, pdf) ? 0 : exitFailed;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+
+    const auto parsed = parseCommandLine(arguments);
+    if (const auto* error = std::get_if<UsageError>(&parsed)) {
+        printError(QStringLiteral("ventrale-pdf: ") + error->message + QStringLiteral("; see --help"));
+        return exitUsage;
+    }
+    const CommandLine& line = std::get<CommandLine>(parsed);
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        std::fputs(usageText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::Action::Version:
+        std::fputs("ventrale-pdf " VENTRALE_VERSION "\n", stdout);
+        return 0;
+    case CommandLine::Action::Convert:
+        break;
+    }
+    try {
+        return convert(line);
+    } catch (const InputError& error) {
+        printError(QStringLiteral("ventrale-pdf: ") + error.message);
+        return exitUsage;
+    }
+}
