@@ -2,8 +2,7 @@
 
 namespace ventrale {
 
-std::variant<CommandLine, UsageError> parseCommandLine(const QStringList& arguments)
-{
+std::variant<CommandLine, UsageError> parseCommandLine(const QStringList& arguments) {
     CommandLine line;
     bool haveInput = false;
     bool haveOutput = false;
@@ -52,8 +51,7 @@ std::variant<CommandLine, UsageError> parseCommandLine(const QStringList& argume
     return line;
 }
 
-QString usageText()
-{
+QString usageText() {
     return QStringLiteral(
         "Usage: ventrale-pdf [--sample | INPUT] [--normalize] [--no-validate] [-o FILE]\n"
         "Turns a proposal into its PDF.\n"

@@ -34,13 +34,11 @@ struct InputError {
     QString message;
 };
 
-void printError(const QString& message)
-{
+void printError(const QString& message) {
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
-QByteArray readInput(const QString& input)
-{
+QByteArray readInput(const QString& input) {
     QFile file;
     const bool standardInput = input == u"-";
     if (standardInput) {
@@ -52,17 +50,18 @@ QByteArray readInput(const QString& input)
     } else {
         file.setFileName(input);
         if (!file.open(QIODevice::ReadOnly))
-            throw InputError{QStringLiteral("cannot read ") + input + QStringLiteral(": ") + file.errorString()};
+            throw InputError{QStringLiteral("cannot read ") + input + QStringLiteral(": ") +
+                             file.errorString()};
     }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw InputError{QStringLiteral("cannot read ") + (standardInput ? QStringLiteral("standard input") : input) +
-                         QStringLiteral(": ") + file.errorString()};
+        throw InputError{QStringLiteral("cannot read ") +
+                         (standardInput ? QStringLiteral("standard input") : input) + QStringLiteral(": ") +
+                         file.errorString()};
     return bytes;
 }
 
-Proposal parseProposal(const QByteArray& bytes, const QString& input)
-{
+Proposal parseProposal(const QByteArray& bytes, const QString& input) {
     const QString name = input == u"-" ? QStringLiteral("standard input") : input;
     Json json = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (json.is_discarded())
@@ -72,8 +71,7 @@ Proposal parseProposal(const QByteArray& bytes, const QString& input)
     return fromJson(json);
 }
 
-QDateTime creationTime()
-{
+QDateTime creationTime() {
     const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");
     if (epoch.isEmpty())
         return QDateTime::currentDateTimeUtc();
@@ -87,25 +85,25 @@ QDateTime creationTime()
 }
 
 // Writes through a temporary file that replaces the target only once it is complete.
-bool writeOutput(const QString& path, const QByteArray& bytes)
-{
+bool writeOutput(const QString& path, const QByteArray& bytes) {
     if (path == u"-") {
 #ifdef Q_OS_WIN
         _setmode(_fileno(stdout), _O_BINARY);
 #endif
-        const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
+        const bool written =
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
         return std::fflush(stdout) == 0 && written;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        printError(QStringLiteral("ventrale-pdf: cannot write ") + path + QStringLiteral(": ") + file.errorString());
+        printError(QStringLiteral("ventrale-pdf: cannot write ") + path + QStringLiteral(": ") +
+                   file.errorString());
         return false;
     }
     return true;
 }
 
-int convert(const CommandLine& line)
-{
+int convert(const CommandLine& line) {
     const Proposal proposal = line.sample ? sample() : parseProposal(readInput(line.input), line.input);
     if (line.normalize) {
         const QByteArray text = toJsonText(proposal) + '\n';
@@ -130,8 +128,7 @@ int convert(const CommandLine& line)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

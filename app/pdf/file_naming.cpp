@@ -9,17 +9,14 @@ namespace {
 constexpr qsizetype maxSlugLength = 60;
 
 // Only the ASCII letters count: a letter such as the Kelvin sign, which folds to "k", does not.
-bool isSlugChar(QChar c)
-{
+bool isSlugChar(QChar c) {
     const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' ||
-           u == '_';
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '_';
 }
 
 } // namespace
 
-QString fileSlug(const QString& text)
-{
+QString fileSlug(const QString& text) {
     QString slug;
     bool inRun = false;
     for (QChar c : trimmedText(text)) {
@@ -41,8 +38,7 @@ QString fileSlug(const QString& text)
     return slug.isEmpty() ? QStringLiteral("proposal") : slug;
 }
 
-QString pdfFileName(const Proposal& proposal)
-{
+QString pdfFileName(const Proposal& proposal) {
     const QString number = trimmedText(proposal.proposalNumber);
     return fileSlug(number.isEmpty() ? proposal.proposalTitle : proposal.proposalNumber) +
            QStringLiteral(".pdf");

@@ -9,8 +9,7 @@ namespace ventrale {
 
 namespace {
 
-QByteArray readFace(const char* fileName)
-{
+QByteArray readFace(const char* fileName) {
     QFile file(QStringLiteral(":/packages/korvani_core/fonts/") + QLatin1String(fileName));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(std::string("cannot read the font ") + fileName);
@@ -22,8 +21,7 @@ QByteArray readFace(const char* fileName)
 
 } // namespace
 
-std::shared_ptr<const ProposalFonts> loadProposalFonts()
-{
+std::shared_ptr<const ProposalFonts> loadProposalFonts() {
     // Read once per process; a failed read stores nothing, so the next call tries again.
     static std::mutex mutex;
     static std::shared_ptr<const ProposalFonts> loaded;

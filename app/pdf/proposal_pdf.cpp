@@ -1,1 +1,336 @@
 #include "app/pdf/proposal_pdf.h"
+
+#include "app/base/text.h"
+#include "app/pdf/formatting.h"
+#include "app/pdf/investment_block.h"
+#include "app/pdf/layout/document.h"
+#include "app/pdf/styles.h"
+#include "app/pdf/template_look.h"
+#include "app/pdf/totals.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace ventrale {
+
+namespace {
+
+using layout::Block;
+using layout::Blocks;
+using layout::BoxBlock;
+using layout::ColumnBlock;
+using layout::CrossAlign;
+using layout::GapBlock;
+using layout::ParagraphBlock;
+using layout::RowBlock;
+using layout::TextStyle;
+
+constexpr double sectionIndent = 39; // the badge and its gap, so text lines up with the title
+constexpr qint64 logoPixelLimit = 25'000'000;
+const QString contactSeparator = QStringLiteral("   ");
+
+// The field without surrounding white space, or the fallback when nothing is left.
+QString shown(const QString& field, const QString& fallback = {}) {
+    QString text = trimmedText(field);
+    return text.isEmpty() ? fallback : text;
+}
+
+Block paragraph(const QString& text, const TextStyle& style) {
+    return Block{ParagraphBlock{.runs = {{text, style}}}};
+}
+
+Block gap(double width, double height) {
+    return Block{GapBlock{.width = width, .height = height}};
+}
+
+// The text styles of the document, made once per build.
+struct Styles {
+    TextStyle businessName, businessAddress, businessContact, mastheadLabel, preparedForLabel, title,
+        clientName, clientCompany, clientEmail, clientAddress, metaLabel, metaValue, sectionNumber,
+        sectionTitle, sectionText, deliverableNumber, deliverableTitle, deliverableDetail, footer;
+};
+
+Styles makeStyles(const ProposalFonts& f, const TemplateLook& look, const QColor& accent) {
+    using F = FontFace;
+    return Styles{
+        .businessName = pdfTextStyle(f, 15, F::Bold, pdfColor(0x102127), -0.4),
+        .businessAddress = pdfTextStyle(f, 7.8, F::Regular, pdfColor(0x657184), 0, 1.55),
+        .businessContact = pdfTextStyle(f, 7.8, F::Regular, pdfColor(0x657184)),
+        .mastheadLabel = pdfTextStyle(f, 8.5, F::ExtraBold, look.mastheadLabelColour.value_or(accent), 1.5),
+        .preparedForLabel = pdfTextStyle(f, 7, F::ExtraBold, accent, 1.1),
+        .title = pdfTextStyle(f, look.titleSize, F::Bold, pdfColor(0x11232A), -1.2, 1.08),
+        .clientName = pdfTextStyle(f, 11, F::Bold, pdfColor(0x152931)),
+        .clientCompany = pdfTextStyle(f, 8.5, F::Regular, pdfColor(0x657184)),
+        .clientEmail = pdfTextStyle(f, 7.8, F::Regular, pdfColor(0x6C7889)),
+        .clientAddress = pdfTextStyle(f, 7.8, F::Regular, pdfColor(0x6C7889), 0, 1.5),
+        .metaLabel = pdfTextStyle(f, 6, F::ExtraBold, pdfColor(0x8A96A7), 0.5),
+        .metaValue = pdfTextStyle(f, 8, F::Bold, pdfColor(0x29364A)),
+        .sectionNumber = pdfTextStyle(f, 7, F::ExtraBold, look.badgeNumberColour.value_or(accent)),
+        .sectionTitle = pdfTextStyle(f, 12.5, F::Bold, pdfColor(0x162D35), -0.3),
+        .sectionText = pdfTextStyle(f, 8.5, F::Regular, pdfColor(0x5F6D80), 0, 1.72),
+        .deliverableNumber = pdfTextStyle(f, 7, F::ExtraBold, accent),
+        .deliverableTitle = pdfTextStyle(f, 8.5, F::Bold, pdfColor(0x233B44)),
+        .deliverableDetail = pdfTextStyle(f, 7.8, F::Regular, pdfColor(0x687587), 0, 1.6),
+        .footer = pdfTextStyle(f, 6.8, F::Regular, pdfColor(0x9AA5B3)),
+    };
+}
+
+// Everything one build reads, derived once at its start.
+struct Build {
+    const Proposal& proposal;
+    const ProposalFonts& fonts;
+    const TemplateLook& look;
+    QColor accent;
+    Styles styles;
+    int sectionCounter = 0;
+};
+
+QString twoDigits(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// The bytes of the logo when they hold an image within the pixel limit; the header is enough to
+// tell, so nothing is decoded here.
+std::optional<QByteArray> logoBytes(const QString& logo) {
+    if (logo.isEmpty())
+        return std::nullopt;
+    auto decoded = QByteArray::fromBase64Encoding(logo.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty())
+        return std::nullopt;
+    QBuffer buffer(&decoded.decoded);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!reader.canRead() || size.isEmpty() || qint64(size.width()) * size.height() > logoPixelLimit)
+        return std::nullopt;
+    return std::move(decoded.decoded);
+}
+
+Block masthead(const Build& b) {
+    const Proposal& p = b.proposal;
+    Blocks identity{paragraph(shown(p.businessName, QStringLiteral("Your business")), b.styles.businessName),
+                    gap(0, 4)};
+    if (const QString address = shown(p.businessAddress); !address.isEmpty())
+        identity.push_back(paragraph(address, b.styles.businessAddress));
+    QStringList contact;
+    for (const QString* field : {&p.businessEmail, &p.businessPhone, &p.businessWebsite}) {
+        if (const QString value = shown(*field); !value.isEmpty())
+            contact.push_back(value);
+    }
+    if (!contact.isEmpty())
+        identity.push_back(paragraph(contact.join(contactSeparator), b.styles.businessContact));
+
+    Blocks sender;
+    if (auto logo = logoBytes(p.logo)) {
+        sender.push_back(
+            Block{layout::ImageBlock{.data = std::move(*logo), .maxWidth = 80, .maxHeight = 58}});
+        sender.push_back(gap(13, 0));
+    }
+    sender.push_back(Block::flex(Block{ColumnBlock{.children = std::move(identity)}}));
+
+    return Block{
+        BoxBlock{.padding = {.bottom = 28},
+                 .border = {.bottom = b.look.mastheadRule},
+                 .content = {Block{RowBlock{
+                     .children = {Block::flex(Block{RowBlock{.children = std::move(sender)}}), gap(30, 0),
+                                  paragraph(QStringLiteral("PROPOSAL"), b.styles.mastheadLabel)}}}}}};
+}
+
+Block clientBlock(const Build& b) {
+    const Proposal& p = b.proposal;
+    ParagraphBlock client{
+        .runs = {{shown(p.clientName, QStringLiteral("Client name")), b.styles.clientName}}};
+    if (const QString company = shown(p.clientCompany); !company.isEmpty())
+        client.runs.push_back({contactSeparator + company, b.styles.clientCompany});
+
+    Blocks lines{paragraph(QStringLiteral("PREPARED FOR"), b.styles.preparedForLabel), gap(0, 8),
+                 paragraph(shown(p.proposalTitle, QStringLiteral("Project proposal")), b.styles.title),
+                 gap(0, 16), Block{std::move(client)}};
+    if (const QString email = shown(p.clientEmail); !email.isEmpty()) {
+        lines.push_back(gap(0, 3));
+        lines.push_back(paragraph(email, b.styles.clientEmail));
+    }
+    if (const QString address = shown(p.clientAddress); !address.isEmpty()) {
+        lines.push_back(gap(0, 3));
+        lines.push_back(paragraph(address, b.styles.clientAddress));
+    }
+    return Block{BoxBlock{.padding = b.look.clientPadding,
+                          .margin = b.look.clientMargin,
+                          .fill = b.look.clientFill,
+                          .radius = b.look.clientRadius,
+                          .content = {Block{ColumnBlock{.children = std::move(lines)}}}}};
+}
+
+Block metaRow(const Build& b) {
+    const Proposal& p = b.proposal;
+    std::vector<std::pair<QString, QString>> cells{
+        {QStringLiteral("PROPOSAL"), shown(p.proposalNumber, QStringLiteral("PROP-0001"))},
+        {QStringLiteral("ISSUE DATE"), formatDisplayDate(p.issueDate)},
+        {QStringLiteral("VALID UNTIL"), formatDisplayDate(p.validUntil)},
+    };
+    if (const QString reference = shown(p.reference); !reference.isEmpty())
+        cells.emplace_back(QStringLiteral("REFERENCE"), reference);
+
+    Blocks row;
+    for (const auto& [label, value] : cells) {
+        row.push_back(
+            Block::flex(Block{ColumnBlock{.children = {paragraph(label, b.styles.metaLabel), gap(0, 4),
+                                                       paragraph(value, b.styles.metaValue)}}}));
+    }
+    const double side = b.look.metaSidePadding;
+    return Block{BoxBlock{.padding = {side, 13, side, 13},
+                          .margin = {.bottom = 14},
+                          .fill = b.look.metaFill,
+                          .border = b.look.metaBorder,
+                          .radius = b.look.metaRadius,
+                          .content = {Block{RowBlock{.children = std::move(row)}}}}};
+}
+
+// The numbered header, the content and the space after it.
+void appendSection(Build& b, Blocks& flow, const QString& title, Blocks content) {
+    const QString number = twoDigits(++b.sectionCounter);
+    Block badge{BoxBlock{.fill = b.look.badgeFill,
+                         .border = b.look.badgeBorder,
+                         .radius = b.look.badgeRadius,
+                         .width = 25,
+                         .height = 25,
+                         .centreContent = true,
+                         .content = {paragraph(number, b.styles.sectionNumber)}}};
+    Block header{BoxBlock{
+        .padding = {.top = 20, .bottom = 9},
+        .border = {.top = pdfColor(0xEDF1F5)},
+        .content = {Block{RowBlock{.cross = CrossAlign::Centre,
+                                   .children = {std::move(badge), gap(14, 0),
+                                                Block::flex(paragraph(title, b.styles.sectionTitle))}}}}}};
+    header.outlineTitle = number + u' ' + title;
+    flow.push_back(std::move(header));
+    for (Block& block : content)
+        flow.push_back(std::move(block));
+    flow.push_back(gap(0, 18));
+}
+
+Blocks sectionText(const Build& b, const QString& text) {
+    return {Block{
+        BoxBlock{.padding = {.left = sectionIndent}, .content = {paragraph(text, b.styles.sectionText)}}}};
+}
+
+Blocks deliverableCards(const Build& b) {
+    Blocks cards;
+    int number = 0;
+    for (const Deliverable& deliverable : b.proposal.deliverables) {
+        const QString title = shown(deliverable.title);
+        const QString detail = shown(deliverable.detail);
+        if (title.isEmpty() && detail.isEmpty())
+            continue;
+        Blocks text{
+            paragraph(title.isEmpty() ? QStringLiteral("Deliverable") : title, b.styles.deliverableTitle)};
+        if (!detail.isEmpty()) {
+            text.push_back(gap(0, 3));
+            text.push_back(paragraph(detail, b.styles.deliverableDetail));
+        }
+        cards.push_back(Block{BoxBlock{
+            .padding = {12, 10, 12, 10},
+            .margin = {.left = sectionIndent, .bottom = 8},
+            .fill = pdfColor(0xFBFCFE),
+            .border = layout::Borders::all(pdfColor(0xE5EFF2)),
+            .radius = 8,
+            .content = {Block{RowBlock{
+                .children = {
+                    Block{BoxBlock{.width = 20,
+                                   .content = {paragraph(twoDigits(++number), b.styles.deliverableNumber)}}},
+                    gap(6, 0), Block::flex(Block{ColumnBlock{.children = std::move(text)}})}}}}}});
+    }
+    return cards;
+}
+
+void appendSections(Build& b, Blocks& flow) {
+    const Proposal& p = b.proposal;
+    const auto textSection = [&](const QString& title, const QString& field) {
+        if (const QString text = shown(field); !text.isEmpty())
+            appendSection(b, flow, title, sectionText(b, text));
+    };
+    textSection(QStringLiteral("Executive summary"), p.executiveSummary);
+    textSection(QStringLiteral("Objectives"), p.objectives);
+    textSection(QStringLiteral("Scope"), p.scope);
+    if (Blocks cards = deliverableCards(b); !cards.empty())
+        appendSection(b, flow, QStringLiteral("Deliverables"), std::move(cards));
+    textSection(QStringLiteral("Timeline"), p.timeline);
+    if (hasPricing(p)) {
+        const ProposalTotals totals = computeTotals(p.pricing, p.discountRate, p.taxRate);
+        appendSection(b, flow, QStringLiteral("Investment"),
+                      buildInvestmentBlock(p, totals, b.accent, b.fonts));
+    }
+    textSection(QStringLiteral("Terms"), p.terms);
+    textSection(QStringLiteral("Notes"), p.notes);
+}
+
+layout::PageFlow pageFlow(Build& b) {
+    layout::PageFlow flow;
+    if (b.look.gapBeforeMasthead > 0)
+        flow.content.push_back(gap(0, b.look.gapBeforeMasthead));
+    flow.content.push_back(masthead(b));
+    flow.content.push_back(clientBlock(b));
+    flow.content.push_back(metaRow(b));
+    appendSections(b, flow.content);
+
+    const QString business = shown(b.proposal.businessName, QStringLiteral("Your business"));
+    const QString number = shown(b.proposal.proposalNumber, QStringLiteral("PROP-0001"));
+    const TextStyle footerStyle = b.styles.footer;
+    flow.footer = [business, number, footerStyle](int page, int pageCount) {
+        QString right = number;
+        if (pageCount >= 2)
+            right += QStringLiteral("   \u00b7   Page %1 of %2").arg(page).arg(pageCount);
+        Block row{RowBlock{
+            .cross = CrossAlign::Centre,
+            .children = {Block::flex(paragraph(business, footerStyle)), paragraph(right, footerStyle)}}};
+        return Blocks{Block{ColumnBlock{.cross = CrossAlign::Stretch,
+                                        .children = {Block{BoxBlock{.padding = {.top = 9},
+                                                                    .border = {.top = pdfColor(0xEDF1F5)},
+                                                                    .content = {std::move(row)}}}}}}};
+    };
+
+    const double pageWidth = flow.geometry.width;
+    const TemplateLook& look = b.look;
+    const QColor accent = b.accent;
+    flow.background = [pageWidth, &look, accent](int page, int) {
+        std::vector<layout::PlacedBlock> layers;
+        if (page == 1) {
+            const double x = look.barAtRight ? pageWidth - look.barWidth : 0;
+            layers.push_back(
+                {QPointF(x, 0),
+                 Block{BoxBlock{.fill = accent, .width = look.barWidth, .height = look.barHeight}}});
+        }
+        return layers;
+    };
+    return flow;
+}
+
+} // namespace
+
+QByteArray buildProposalPdf(const Proposal& proposal, const ProposalFonts& fonts,
+                            const QDateTime& creationTime) {
+    const TemplateLook& look = templateLook(proposal.templateName);
+    const QColor accent = resolveAccentColor(proposal.accentColor);
+    Build build{.proposal = proposal,
+                .fonts = fonts,
+                .look = look,
+                .accent = accent,
+                .styles = makeStyles(fonts, look, accent)};
+
+    layout::Document document;
+    document.info = {
+        .title = shown(proposal.proposalTitle, QStringLiteral("Project proposal")),
+        .author = proposal.businessName,
+        .creator = QStringLiteral("korvani Ventrale"),
+        .producer = QStringLiteral("korvani"),
+        .creationDate = QStringLiteral("D:") +
+                        creationTime.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral("Z"),
+    };
+    document.flow = pageFlow(build);
+    try {
+        return layout::writeDocument(document);
+    } catch (const layout::UnplaceableBlockError& error) {
+        throw LayoutError(error.what());
+    }
+}
+
+} // namespace ventrale

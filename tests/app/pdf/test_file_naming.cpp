@@ -7,19 +7,27 @@ using namespace ventrale;
 class TestFileNaming : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void slug_data()
-    {
+    void slug_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("slug");
-        QTest::newRow("plain number") << "PROP-0001" << "PROP-0001";
-        QTest::newRow("runs become one dash") << "Q3 / 2025 #7" << "Q3-2025-7";
-        QTest::newRow("dashes at both ends go") << "--PROP--" << "PROP";
-        QTest::newRow("case kept") << "Prop-ABC" << "Prop-ABC";
-        QTest::newRow("underscore kept") << "a_b" << "a_b";
-        QTest::newRow("surrounding space") << "  Brand / Web \n" << "Brand-Web";
-        QTest::newRow("empty") << "" << "proposal";
-        QTest::newRow("only spaces") << "   " << "proposal";
-        QTest::newRow("only punctuation") << "/// ###" << "proposal";
+        QTest::newRow("plain number") << "PROP-0001"
+                                      << "PROP-0001";
+        QTest::newRow("runs become one dash") << "Q3 / 2025 #7"
+                                              << "Q3-2025-7";
+        QTest::newRow("dashes at both ends go") << "--PROP--"
+                                                << "PROP";
+        QTest::newRow("case kept") << "Prop-ABC"
+                                   << "Prop-ABC";
+        QTest::newRow("underscore kept") << "a_b"
+                                         << "a_b";
+        QTest::newRow("surrounding space") << "  Brand / Web \n"
+                                           << "Brand-Web";
+        QTest::newRow("empty") << ""
+                               << "proposal";
+        QTest::newRow("only spaces") << "   "
+                                     << "proposal";
+        QTest::newRow("only punctuation") << "/// ###"
+                                          << "proposal";
         QTest::newRow("non-latin letters") << QString::fromUtf8("Προσφορά") << "proposal";
         QTest::newRow("accents are not letters") << QString::fromUtf8("Café déjà") << "Caf-d-j";
         QTest::newRow("kelvin sign is not k") << QString::fromUtf8("\u212A1") << "1";
@@ -27,15 +35,13 @@ private Q_SLOTS:
         QTest::newRow("cut at 60 keeps a dash")
             << QString(59, u'x') + QStringLiteral(" yz") << QString(59, u'x') + QStringLiteral("-");
     }
-    void slug()
-    {
+    void slug() {
         QFETCH(QString, text);
         QFETCH(QString, slug);
         QCOMPARE(fileSlug(text), slug);
     }
 
-    void eightyCharacterNumberGivesSixty()
-    {
+    void eightyCharacterNumberGivesSixty() {
         QString number;
         while (number.size() < 80)
             number += QStringLiteral("Alpha beta ");
@@ -48,22 +54,31 @@ private Q_SLOTS:
         QVERIFY(name.startsWith(QStringLiteral("Alpha-beta-Alpha-beta-")));
     }
 
-    void fileName_data()
-    {
+    void fileName_data() {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("name");
-        QTest::newRow("number wins") << "PROP-0001" << "Website redesign" << "PROP-0001.pdf";
-        QTest::newRow("number with symbols") << "Q3 / 2025 #7" << "" << "Q3-2025-7.pdf";
-        QTest::newRow("title when no number") << "" << "Website redesign" << "Website-redesign.pdf";
-        QTest::newRow("blank number uses title") << "  " << "Brand / Web" << "Brand-Web.pdf";
-        QTest::newRow("nothing") << "" << "" << "proposal.pdf";
+        QTest::newRow("number wins") << "PROP-0001"
+                                     << "Website redesign"
+                                     << "PROP-0001.pdf";
+        QTest::newRow("number with symbols") << "Q3 / 2025 #7"
+                                             << ""
+                                             << "Q3-2025-7.pdf";
+        QTest::newRow("title when no number") << ""
+                                              << "Website redesign"
+                                              << "Website-redesign.pdf";
+        QTest::newRow("blank number uses title") << "  "
+                                                 << "Brand / Web"
+                                                 << "Brand-Web.pdf";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "proposal.pdf";
         QTest::newRow("non-latin title") << "" << QString::fromUtf8("Предложение") << "proposal.pdf";
-        QTest::newRow("number of symbols does not fall back")
-            << "###" << "Website redesign" << "proposal.pdf";
+        QTest::newRow("number of symbols does not fall back") << "###"
+                                                              << "Website redesign"
+                                                              << "proposal.pdf";
     }
-    void fileName()
-    {
+    void fileName() {
         QFETCH(QString, number);
         QFETCH(QString, title);
         QFETCH(QString, name);

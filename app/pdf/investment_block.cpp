@@ -1,0 +1,131 @@
+#include "app/pdf/investment_block.h"
+
+#include "app/base/text.h"
+#include "app/pdf/formatting.h"
+#include "app/pdf/styles.h"
+#include "app/pdf/template_look.h"
+
+namespace ventrale {
+
+namespace {
+
+using layout::Block;
+using layout::BoxBlock;
+using layout::ParagraphBlock;
+using layout::TableRow;
+using layout::TextAlign;
+using layout::TextStyle;
+
+// Column 0 is empty and lines the table up with the section text.
+constexpr double indentColumnWidth = 39;
+constexpr double quantityColumnWidth = 46;
+constexpr double rateColumnWidth = 82;
+constexpr double amountColumnWidth = 90;
+constexpr double totalsWidth = 230;
+const QString minusSign = QStringLiteral("\u2212");
+
+struct CellLook {
+    std::optional<QColor> fill;
+    QColor rule;
+    layout::Edges padding;
+    TextStyle text;
+};
+
+QString orFallback(const QString& text, const QString& fallback) {
+    return text.isEmpty() ? fallback : text;
+}
+
+BoxBlock cell(const QString& text, TextAlign align, const CellLook& look) {
+    return BoxBlock{.padding = look.padding,
+                    .fill = look.fill,
+                    .border = {.bottom = look.rule},
+                    .content = {Block{ParagraphBlock{.runs = {{text, look.text}}, .align = align}}}};
+}
+
+TableRow tableRow(const std::array<QString, 4>& texts, const CellLook& look) {
+    return TableRow{.cells = {BoxBlock{}, cell(texts[0], TextAlign::Left, look),
+                              cell(texts[1], TextAlign::Centre, look), cell(texts[2], TextAlign::Right, look),
+                              cell(texts[3], TextAlign::Right, look)}};
+}
+
+Block pricingTable(const Proposal& proposal, const TemplateLook& look, const QColor& accent,
+                   const ProposalFonts& fonts) {
+    const layout::Edges padding{look.cellSidePadding, 9, look.cellSidePadding, 9};
+    const CellLook header{
+        .fill = look.tableHeaderAccentFill ? std::optional<QColor>(accent) : look.tableHeaderFill,
+        .rule = pdfColor(0xDDE9EE),
+        .padding = padding,
+        .text = pdfTextStyle(fonts, 6, FontFace::ExtraBold, look.tableHeaderText, 0.5),
+    };
+    const CellLook body{.fill = std::nullopt,
+                        .rule = pdfColor(0xEDF1F5),
+                        .padding = padding,
+                        .text = pdfTextStyle(fonts, 7.8, FontFace::Regular, pdfColor(0x2B394D))};
+
+    layout::TableBlock table{
+        .columns = {{indentColumnWidth}, {}, {quantityColumnWidth}, {rateColumnWidth}, {amountColumnWidth}},
+        .header = tableRow({QStringLiteral("DESCRIPTION"), QStringLiteral("QTY"), QStringLiteral("RATE"),
+                            QStringLiteral("AMOUNT")},
+                           header)};
+    table.rows.reserve(proposal.pricing.size());
+    for (const PricingLine& line : proposal.pricing) {
+        table.rows.push_back(tableRow({orFallback(trimmedText(line.description), QStringLiteral("Item")),
+                                       quantityText(line.qty), formatMoney(proposal.currency, line.rate),
+                                       formatMoney(proposal.currency, line.qty * line.rate)},
+                                      body));
+    }
+    return Block{std::move(table)};
+}
+
+Block totalsRow(const QString& label, const TextStyle& labelStyle, const QString& value,
+                const TextStyle& valueStyle, BoxBlock box) {
+    box.content = {
+        Block{layout::RowBlock{.cross = layout::CrossAlign::Centre,
+                               .children = {Block::flex(Block{ParagraphBlock{.runs = {{label, labelStyle}}}}),
+                                            Block{ParagraphBlock{.runs = {{value, valueStyle}}}}}}}};
+    return Block{std::move(box)};
+}
+
+Block totalsBlock(const Proposal& proposal, const ProposalTotals& totals, const TemplateLook& look,
+                  const QColor& accent, const ProposalFonts& fonts) {
+    const TextStyle label = pdfTextStyle(fonts, 7.8, FontFace::Regular, pdfColor(0x748195));
+    const TextStyle value = pdfTextStyle(fonts, 7.8, FontFace::SemiBold, pdfColor(0x2C3A4E));
+    const BoxBlock ordinary{.margin = {.bottom = 6}};
+    const QString& currency = proposal.currency;
+
+    layout::Blocks rows;
+    rows.push_back(totalsRow(QStringLiteral("Subtotal"), label, formatMoney(currency, totals.subtotal), value,
+                             ordinary));
+    if (totals.discountRate > 0) {
+        const QString amount = formatMoney(currency, totals.discountAmount);
+        rows.push_back(totalsRow(
+            QStringLiteral("Discount (") + rateLabelText(totals.discountRate) + QStringLiteral("%)"), label,
+            totals.discountAmount > 0 ? minusSign + amount : amount, value, ordinary));
+    }
+    if (totals.taxRate > 0) {
+        rows.push_back(
+            totalsRow(QStringLiteral("Tax (") + rateLabelText(totals.taxRate) + QStringLiteral("%)"), label,
+                      formatMoney(currency, totals.taxAmount), value, ordinary));
+    }
+    rows.push_back(totalsRow(
+        QStringLiteral("Total investment"), pdfTextStyle(fonts, 8.5, FontFace::ExtraBold, pdfColor(0x152931)),
+        formatMoney(currency, totals.total),
+        pdfTextStyle(fonts, 13, FontFace::ExtraBold, look.grandTotalColour.value_or(accent)),
+        BoxBlock{.padding = {.top = 9}, .margin = {.top = 3}, .border = {.top = pdfColor(0xDCE8ED)}}));
+
+    // Against the right edge: a flexible gap takes what the 230 pt column leaves.
+    return Block{
+        layout::RowBlock{.children = {Block::flex(Block{layout::GapBlock{}}),
+                                      Block{BoxBlock{.width = totalsWidth, .content = std::move(rows)}}}}};
+}
+
+} // namespace
+
+layout::Blocks buildInvestmentBlock(const Proposal& proposal, const ProposalTotals& totals,
+                                    const QColor& accent, const ProposalFonts& fonts) {
+    const TemplateLook& look = templateLook(proposal.templateName);
+    return {pricingTable(proposal, look, accent, fonts), Block{layout::GapBlock{.height = 14}},
+            totalsBlock(proposal, totals, look, accent, fonts)};
+}
+
+} // namespace ventrale

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/model/proposal.h"
+#include "app/pdf/fonts.h"
+#include "app/pdf/layout/blocks.h"
+#include "app/pdf/totals.h"
+
+#include <QColor>
+
+namespace ventrale {
+
+// The content of the Investment section: the pricing table, a 14 pt gap and the totals block
+// against the right edge.
+layout::Blocks buildInvestmentBlock(const Proposal& proposal, const ProposalTotals& totals,
+                                    const QColor& accent, const ProposalFonts& fonts);
+
+} // namespace ventrale

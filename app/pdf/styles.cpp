@@ -1,0 +1,52 @@
+#include "app/pdf/styles.h"
+
+namespace ventrale {
+
+namespace {
+
+bool isHexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+}
+
+} // namespace
+
+QString accentHexOrDefault(const QString& text) {
+    if (text.size() != 7 || text.at(0) != u'#')
+        return defaultAccentHex;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (!isHexDigit(text.at(i)))
+            return defaultAccentHex;
+    }
+    return text;
+}
+
+QColor resolveAccentColor(const QString& text) {
+    const uint n = accentHexOrDefault(text).mid(1).toUInt(nullptr, 16);
+    return QColor::fromRgb(int((n >> 16) & 0xFF), int((n >> 8) & 0xFF), int(n & 0xFF));
+}
+
+const QByteArray& faceBytes(const ProposalFonts& fonts, FontFace face) {
+    switch (face) {
+    case FontFace::SemiBold:
+        return fonts.semiBold;
+    case FontFace::Bold:
+        return fonts.bold;
+    case FontFace::ExtraBold:
+        return fonts.extraBold;
+    case FontFace::Regular:
+        break;
+    }
+    return fonts.regular;
+}
+
+layout::TextStyle pdfTextStyle(const ProposalFonts& fonts, double size, FontFace face, const QColor& colour,
+                               double letterSpacing, double lineHeight) {
+    return layout::TextStyle{.face = faceBytes(fonts, face),
+                             .size = size,
+                             .color = colour,
+                             .letterSpacing = letterSpacing,
+                             .lineHeight = lineHeight};
+}
+
+} // namespace ventrale

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/pdf/fonts.h"
+#include "app/pdf/layout/blocks.h"
+
+#include <QColor>
+#include <QString>
+
+namespace ventrale {
+
+// An opaque colour from 0xRRGGBB.
+inline QColor pdfColor(QRgb rgb) {
+    return QColor::fromRgb(rgb);
+}
+
+inline const QString defaultAccentHex = QStringLiteral("#036efc");
+
+// The text itself when it is "#" and six hex digits (either case), else "#036efc".
+QString accentHexOrDefault(const QString& text);
+
+// The opaque colour of accentHexOrDefault(text).
+QColor resolveAccentColor(const QString& text);
+
+enum class FontFace { Regular, SemiBold, Bold, ExtraBold };
+
+const QByteArray& faceBytes(const ProposalFonts& fonts, FontFace face);
+
+// The one rule every text style of the document is made by. The extra space between lines is
+// (lineHeight - 1) * size.
+layout::TextStyle pdfTextStyle(const ProposalFonts& fonts, double size, FontFace face = FontFace::Regular,
+                               const QColor& colour = pdfColor(0x152931), double letterSpacing = 0,
+                               double lineHeight = 1.4);
+
+} // namespace ventrale

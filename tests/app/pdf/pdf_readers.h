@@ -1,0 +1,92 @@
+#pragma once
+
+// Runs finished PDF bytes through the command-line readers of poppler and qpdf, so the tests see
+// the document the way other programs do.
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QRectF>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+struct ToolResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+inline ToolResult runOnPdf(const QString& program, QStringList arguments, const QByteArray& pdf) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("document.pdf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+        return {};
+    file.close();
+    for (QString& argument : arguments)
+        argument.replace(QStringLiteral("{pdf}"), path);
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+struct Word {
+    QString text;
+    QRectF box; // points, origin top-left
+};
+using PageWords = QList<Word>;
+
+// The words of every page with their boxes, from "pdftotext -bbox".
+inline QList<PageWords> pdfWords(const QByteArray& pdf) {
+    const ToolResult result =
+        runOnPdf(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-bbox"), QStringLiteral("{pdf}"), QStringLiteral("-")}, pdf);
+    QList<PageWords> pages;
+    QXmlStreamReader xml(result.out);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"page") {
+            pages.append({});
+        } else if (xml.name() == u"word" && !pages.isEmpty()) {
+            const auto a = xml.attributes();
+            const QPointF topLeft(a.value(u"xMin").toDouble(), a.value(u"yMin").toDouble());
+            const QPointF bottomRight(a.value(u"xMax").toDouble(), a.value(u"yMax").toDouble());
+            pages.last().append({xml.readElementText(), QRectF(topLeft, bottomRight)});
+        }
+    }
+    return pages;
+}
+
+// The whole text in reading order, from "pdftotext", with every run of white space made one space.
+inline QString pdfText(const QByteArray& pdf) {
+    const ToolResult result =
+        runOnPdf(QStringLiteral("pdftotext"), {QStringLiteral("{pdf}"), QStringLiteral("-")}, pdf);
+    return QString::fromUtf8(result.out).simplified();
+}
+
+// The first word of the first run of consecutive words that spell phrase, from index from on.
+inline const Word* findPhrase(const PageWords& words, const QString& phrase, qsizetype from = 0) {
+    const QStringList parts = phrase.split(u' ', Qt::SkipEmptyParts);
+    for (qsizetype i = from; i + parts.size() <= words.size(); ++i) {
+        bool match = true;
+        for (qsizetype j = 0; j < parts.size() && match; ++j)
+            match = words[i + j].text == parts[j];
+        if (match)
+            return &words[i];
+    }
+    return nullptr;
+}
+
+inline QStringList wordTexts(const QList<PageWords>& pages) {
+    QStringList texts;
+    for (const PageWords& page : pages) {
+        for (const Word& word : page)
+            texts.append(word.text);
+    }
+    return texts;
+}

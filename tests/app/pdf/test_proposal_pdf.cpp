@@ -1,0 +1,568 @@
+#include "app/model/defaults.h"
+#include "app/pdf/fonts.h"
+#include "app/pdf/formatting.h"
+#include "app/pdf/proposal_pdf.h"
+#include "pdf_readers.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPdfBookmarkModel>
+#include <QPdfDocument>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <thread>
+
+using namespace ventrale;
+
+namespace {
+
+const QDateTime fixedTime(QDate(2025, 3, 1), QTime(12, 30, 5), Qt::UTC);
+constexpr double contentLeft = 50;
+constexpr double contentRight = 595.2756 - 50;
+
+const ProposalFonts& fonts() {
+    return *loadProposalFonts();
+}
+
+QByteArray build(const Proposal& proposal) {
+    return buildProposalPdf(proposal, fonts(), fixedTime);
+}
+
+Proposal withTemplate(Proposal proposal, const QString& name) {
+    proposal.templateName = name;
+    return proposal;
+}
+
+void addTemplateRows() {
+    QTest::addColumn<QString>("templateName");
+    for (const char* name : {"classic", "modern", "minimal"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// A proposal whose pricing table alone runs over several pages.
+Proposal longPricing() {
+    Proposal proposal = blank();
+    proposal.pricing.clear();
+    for (int i = 1; i <= 40; ++i) {
+        proposal.pricing.push_back(
+            {QStringLiteral("Line %1").arg(i) +
+                 QStringLiteral(" of work that takes a few words to describe in full detail, "
+                                "long enough to wrap onto a second line of the table"),
+             2, 100});
+    }
+    return proposal;
+}
+
+QString encodedImage(QSize size, const char* format, QImage::Format pixels = QImage::Format_RGB32) {
+    QImage image(size, pixels);
+    image.fill(0);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return QString::fromLatin1(buffer.data().toBase64());
+}
+
+} // namespace
+
+class TestProposalPdf : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sampleReadsCleanly_data() { addTemplateRows(); }
+    void sampleReadsCleanly() {
+        QFETCH(QString, templateName);
+        const QByteArray pdf = build(withTemplate(sample(), templateName));
+        QVERIFY(pdf.startsWith("%PDF-"));
+        QVERIFY2(pdf.size() <= 40 * 1024, QByteArray::number(pdf.size()));
+
+        const ToolResult check =
+            runOnPdf(QStringLiteral("qpdf"), {QStringLiteral("--check"), QStringLiteral("{pdf}")}, pdf);
+        QCOMPARE(check.exitCode, 0);
+        QVERIFY2(!check.out.contains("WARNING") && !check.err.contains("WARNING"), check.out + check.err);
+        QVERIFY(check.out.contains("No syntax or stream encoding errors found"));
+
+        // Every face the sample uses is an embedded subset with a ToUnicode map.
+        const ToolResult fontList = runOnPdf(QStringLiteral("pdffonts"), {QStringLiteral("{pdf}")}, pdf);
+        QCOMPARE(fontList.exitCode, 0);
+        const QStringList rows = QString::fromUtf8(fontList.out).split(u'\n', Qt::SkipEmptyParts).mid(2);
+        QStringList faces;
+        for (const QString& row : rows) {
+            const QStringList columns = row.split(u' ', Qt::SkipEmptyParts);
+            QVERIFY2(columns.size() >= 7, qPrintable(row));
+            QVERIFY2(
+                QRegularExpression(QStringLiteral("^[A-Z]{6}\\+PublicSans-")).match(columns[0]).hasMatch(),
+                qPrintable(row));
+            QVERIFY2(row.contains(QStringLiteral("CID TrueType")), qPrintable(row));
+            QVERIFY2(row.contains(QStringLiteral(" yes yes yes ")), qPrintable(row)); // emb sub uni
+            faces.append(columns[0].mid(7));
+        }
+        faces.sort();
+        QCOMPARE(faces, (QStringList{"PublicSans-Bold", "PublicSans-ExtraBold", "PublicSans-Regular",
+                                     "PublicSans-SemiBold"}));
+
+        const QString text = pdfText(pdf);
+        const QStringList inOrder{"Northstar Studio",
+                                  "128 Market Street",
+                                  "+1 555 012 3456",
+                                  "PROPOSAL",
+                                  "PREPARED FOR",
+                                  "Website redesign & implementation",
+                                  "Acme Creative Co.",
+                                  "42 Mercer Avenue",
+                                  "PROPOSAL",
+                                  "PROP-2026-014",
+                                  "ISSUE DATE",
+                                  formatDisplayDate(todayText()),
+                                  "VALID UNTIL",
+                                  formatDisplayDate(plusFourteenDays(todayText())),
+                                  "REFERENCE",
+                                  "Website transformation",
+                                  "01",
+                                  "Executive summary",
+                                  "Acme Creative Co. is preparing",
+                                  "02",
+                                  "Objectives",
+                                  "Create a clearer visual hierarchy",
+                                  "03",
+                                  "Scope",
+                                  "Launch QA and handoff",
+                                  "04",
+                                  "Deliverables",
+                                  "01",
+                                  "Discovery & structure",
+                                  "Requirements review",
+                                  "02",
+                                  "Visual design",
+                                  "03",
+                                  "Implementation",
+                                  "05",
+                                  "Timeline",
+                                  "Week 5 - QA, revisions and launch",
+                                  "06",
+                                  "Investment",
+                                  "DESCRIPTION",
+                                  "QTY",
+                                  "RATE",
+                                  "AMOUNT",
+                                  "Discovery & structure",
+                                  "1",
+                                  "$850.00",
+                                  "$850.00",
+                                  "Design & implementation",
+                                  "1",
+                                  "$4,200.00",
+                                  "$4,200.00",
+                                  "Content migration",
+                                  "8",
+                                  "$85.00",
+                                  "$680.00",
+                                  "Subtotal",
+                                  "$5,730.00",
+                                  "Total investment",
+                                  "$5,730.00",
+                                  "07",
+                                  "Terms",
+                                  "50% deposit to begin.",
+                                  "08",
+                                  "Notes",
+                                  "This proposal is valid for 14 days"};
+        qsizetype at = 0;
+        for (const QString& part : inOrder) {
+            const qsizetype found = text.indexOf(part, at);
+            QVERIFY2(found >= 0,
+                     qPrintable(QStringLiteral("\"%1\" missing after: %2").arg(part, text.mid(at, 80))));
+            at = found + part.size();
+        }
+        QVERIFY(!text.contains(QStringLiteral("09")));
+
+        const QList<PageWords> pages = pdfWords(pdf);
+        QVERIFY(!pages.isEmpty());
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            const QString footer =
+                pages.size() == 1
+                    ? QStringLiteral("PROP-2026-014")
+                    : QStringLiteral("PROP-2026-014 · Page %1 of %2").arg(i + 1).arg(pages.size());
+            const Word* number = findPhrase(pages[i], footer);
+            QVERIFY2(number, qPrintable(footer));
+            QVERIFY(number->box.bottom() <= 841.8898 - 56 + 0.5);
+            QVERIFY(number->box.top() > 841.8898 - 56 - 20);
+            QVERIFY(std::abs(pages[i].last().box.right() - contentRight) < 1.5);
+            const Word* business = findPhrase(pages[i], QStringLiteral("Northstar Studio"), 2);
+            QVERIFY(business && std::abs(business->box.top() - number->box.top()) < 0.5);
+        }
+        if (pages.size() == 1)
+            QVERIFY(!text.contains(QStringLiteral("Page 1")));
+    }
+
+    void pdfiumRendersEveryPage_data() { addTemplateRows(); }
+    void pdfiumRendersEveryPage() {
+        QFETCH(QString, templateName);
+        Proposal large = longPricing();
+        large.executiveSummary = QStringLiteral("Summary words. ").repeated(150);
+        for (const QByteArray& pdf :
+             {build(withTemplate(sample(), templateName)), build(withTemplate(large, templateName))}) {
+            QBuffer buffer;
+            buffer.setData(pdf);
+            QVERIFY(buffer.open(QIODevice::ReadOnly));
+            QPdfDocument document;
+            document.load(&buffer);
+            QCOMPARE(document.status(), QPdfDocument::Status::Ready);
+            QVERIFY(document.pageCount() >= 1);
+            for (int page = 0; page < document.pageCount(); ++page) {
+                const QSizeF size = document.pagePointSize(page);
+                QVERIFY(std::abs(size.width() - 595.2756) < 0.01 &&
+                        std::abs(size.height() - 841.8898) < 0.01);
+                const QImage image = document.render(page, QSize(298, 421));
+                QVERIFY(!image.isNull());
+                bool drawn = false;
+                for (int y = 30; y < image.height() && !drawn; y += 2) {
+                    for (int x = 0; x < image.width() && !drawn; x += 2)
+                        drawn = qGray(image.pixel(x, y)) < 200;
+                }
+                QVERIFY2(drawn, qPrintable(QStringLiteral("page %1 is blank").arg(page + 1)));
+            }
+        }
+    }
+
+    void documentInformationAndOutline() {
+        Proposal proposal = sample();
+        proposal.businessName = QStringLiteral("  Northstar Studio ");
+        const QByteArray pdf = build(proposal);
+        const ToolResult json =
+            runOnPdf(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("{pdf}")}, pdf);
+        QCOMPARE(json.exitCode, 0);
+        const QJsonObject objects = QJsonDocument::fromJson(json.out)[QStringLiteral("qpdf")][1].toObject();
+        const QString infoRef =
+            objects[QStringLiteral("trailer")][QStringLiteral("value")][QStringLiteral("/Info")].toString();
+        const QJsonObject info =
+            objects[QStringLiteral("obj:") + infoRef][QStringLiteral("value")].toObject();
+        QCOMPARE(info.keys(), (QStringList{"/Author", "/CreationDate", "/Creator", "/Producer", "/Title"}));
+        const auto text = [&](const char* key) {
+            QString value = info[QLatin1String(key)].toString();
+            QVERIFY2(value.startsWith(QStringLiteral("u:")), qPrintable(value));
+            return value.mid(2);
+        };
+        QCOMPARE(text("/Title"), QStringLiteral("Website redesign & implementation"));
+        QCOMPARE(text("/Author"), QStringLiteral("  Northstar Studio ")); // as stored, not trimmed
+        QCOMPARE(text("/Creator"), QStringLiteral("korvani Ventrale"));
+        QCOMPARE(text("/Producer"), QStringLiteral("korvani"));
+        QCOMPARE(text("/CreationDate"), QStringLiteral("D:20250301123005Z"));
+
+        Proposal untitled = blank();
+        untitled.proposalTitle = QStringLiteral("  \n ");
+        const ToolResult blankInfo =
+            runOnPdf(QStringLiteral("pdfinfo"), {QStringLiteral("{pdf}")}, build(untitled));
+        QVERIFY2(blankInfo.out.contains("Title:           Project proposal\n"), blankInfo.out);
+        QVERIFY2(!blankInfo.out.contains("Author:") || blankInfo.out.contains("Author:          \n"),
+                 blankInfo.out);
+
+        QBuffer buffer;
+        buffer.setData(pdf);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QPdfDocument document;
+        document.load(&buffer);
+        QPdfBookmarkModel outline;
+        outline.setDocument(&document);
+        QStringList titles;
+        for (int row = 0; row < outline.rowCount(); ++row)
+            titles.append(outline.index(row, 0).data(int(QPdfBookmarkModel::Role::Title)).toString());
+        QCOMPARE(titles, (QStringList{"01 Executive summary", "02 Objectives", "03 Scope", "04 Deliverables",
+                                      "05 Timeline", "06 Investment", "07 Terms", "08 Notes"}));
+    }
+
+    void sameInputsGiveSameBytes() {
+        const Proposal proposal = sample();
+        const QByteArray first = build(proposal);
+        QCOMPARE(build(proposal), first);
+        QVERIFY(buildProposalPdf(proposal, fonts(), fixedTime.addSecs(1)) != first);
+
+        // Builds running at the same time share only the fonts and give the same bytes.
+        QList<QByteArray> results(4);
+        std::vector<std::thread> threads;
+        for (qsizetype i = 0; i < results.size(); ++i)
+            threads.emplace_back([&results, &proposal, i] { results[i] = build(proposal); });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const QByteArray& result : results)
+            QCOMPARE(result, first);
+    }
+
+    void blankProposal_data() { addTemplateRows(); }
+    void blankProposal() {
+        QFETCH(QString, templateName);
+        const QList<PageWords> pages = pdfWords(build(withTemplate(blank(), templateName)));
+        QCOMPARE(pages.size(), 1);
+        const QString text = QStringList(wordTexts(pages)).join(u' ');
+        const QString expected =
+            QStringLiteral(
+                "Your business PROPOSAL PREPARED FOR Project proposal Client name PROPOSAL PROP-0001 "
+                "ISSUE DATE %1 VALID UNTIL %2 01 Investment DESCRIPTION QTY RATE AMOUNT Item 1 $0.00 "
+                "$0.00 Subtotal $0.00 Total investment $0.00 Your business PROP-0001")
+                .arg(formatDisplayDate(todayText()), formatDisplayDate(plusFourteenDays(todayText())));
+        QCOMPARE(text, expected);
+    }
+
+    void sectionsAndCardsAreNumberedAmongThemselves() {
+        Proposal proposal = blank();
+        proposal.objectives = QStringLiteral("Faster pages");
+        proposal.deliverables = {{},
+                                 {QStringLiteral("Design"), QStringLiteral("  ")},
+                                 {QStringLiteral(" "), QStringLiteral("Wireframes")}};
+        proposal.pricing = {{QString(), 0, 0}};
+        const QString text = wordTexts(pdfWords(build(proposal))).join(u' ');
+        QVERIFY2(text.contains(QStringLiteral(
+                     "01 Objectives Faster pages 02 Deliverables 01 Design 02 Deliverable Wireframes")),
+                 qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("Investment")));
+        QVERIFY(!text.contains(QStringLiteral("03")));
+    }
+
+    void headerTexts_data() {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("clientName");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("issueDate");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("phone alone")
+            << "+1 555 0100"
+            << "Ada"
+            << ""
+            << "2025-03-05"
+            << ""
+            << "Your business +1 555 0100 PROPOSAL PREPARED FOR Project proposal Ada PROPOSAL "
+               "PROP-0001 ISSUE DATE Mar 05, 2025 VALID UNTIL";
+        QTest::newRow("company without client name")
+            << ""
+            << " "
+            << "Acme"
+            << "2025-02-31"
+            << "R-7"
+            << "Your business PROPOSAL PREPARED FOR Project proposal Client name Acme PROPOSAL PROP-0001 "
+               "ISSUE DATE "
+               "Mar 03, 2025 VALID UNTIL Mar 19, 2025 REFERENCE R-7 01";
+        QTest::newRow("invalid date")
+            << ""
+            << ""
+            << ""
+            << "soon"
+            << ""
+            << "Client name PROPOSAL PROP-0001 ISSUE DATE - VALID UNTIL Mar 19, 2025 01";
+    }
+    void headerTexts() {
+        QFETCH(QString, phone);
+        QFETCH(QString, clientName);
+        QFETCH(QString, company);
+        QFETCH(QString, issueDate);
+        QFETCH(QString, reference);
+        QFETCH(QString, expected);
+        Proposal proposal = blank();
+        proposal.businessPhone = phone;
+        proposal.clientName = clientName;
+        proposal.clientCompany = company;
+        proposal.issueDate = issueDate;
+        proposal.validUntil = QStringLiteral("2025-03-19");
+        proposal.reference = reference;
+        const QList<PageWords> pages = pdfWords(build(proposal));
+        const QString text = wordTexts(pages).join(u' ');
+        QVERIFY2(text.contains(expected), qPrintable(text));
+        if (!company.isEmpty()) {
+            // The company follows the name on its line, three spaces on.
+            const Word* name = findPhrase(pages[0], QStringLiteral("name Acme"));
+            QVERIFY(name && std::abs(name[1].box.bottom() - name[0].box.bottom()) < 1.5);
+            QVERIFY(name[1].box.left() - name[0].box.right() > 5);
+        }
+    }
+
+    void geometry_data() { addTemplateRows(); }
+    void geometry() {
+        QFETCH(QString, templateName);
+        Proposal proposal = withTemplate(blank(), templateName);
+        proposal.objectives = QStringLiteral("First\nSecond\nThird");
+        proposal.deliverables = {{QStringLiteral("Design"), QStringLiteral("Detail")}};
+        const PageWords words = pdfWords(build(proposal)).value(0);
+        const auto word = [&](const QString& phrase) {
+            const Word* found = findPhrase(words, phrase);
+            return found ? found->box : QRectF();
+        };
+
+        QVERIFY(std::abs(word(QStringLiteral("Your")).left() - contentLeft) < 1.5);
+        const QRectF label = word(QStringLiteral("PROPOSAL"));
+        QVERIFY2(label.right() <= contentRight + 0.5 && label.right() > contentRight - 3,
+                 qPrintable(QString::number(label.right())));
+        QVERIFY(std::abs(label.top() - word(QStringLiteral("Your")).top()) < 4);
+
+        // Section text lines up with the section title, one line per line of the field, at 1.72 x 8.5 pt.
+        const QRectF first = word(QStringLiteral("First"));
+        const QRectF second = word(QStringLiteral("Second"));
+        QVERIFY(std::abs(first.left() - (contentLeft + 39)) < 1.5);
+        QVERIFY(std::abs(word(QStringLiteral("Objectives")).left() - first.left()) < 1.5);
+        QVERIFY2(std::abs((second.top() - first.top()) - 8.5 * 1.72) < 0.05,
+                 qPrintable(QString::number(second.top() - first.top())));
+
+        // The card: 39 pt in, a 1 pt border and 12 pt of padding, the 20 pt number box and 6 pt.
+        QVERIFY(std::abs(word(QStringLiteral("01 Design")).left() - (contentLeft + 39 + 1 + 12)) < 1.5);
+        QVERIFY(std::abs(word(QStringLiteral("Design")).left() - (contentLeft + 39 + 1 + 12 + 26)) < 1.5);
+
+        const double side = templateName == u"minimal" ? 0 : 7;
+        QVERIFY(std::abs(word(QStringLiteral("DESCRIPTION")).left() - (contentLeft + 39 + side)) < 1.5);
+        QVERIFY(std::abs(word(QStringLiteral("Item")).left() - (contentLeft + 39 + side)) < 1.5);
+        QVERIFY(std::abs(word(QStringLiteral("AMOUNT")).right() - (contentRight - side)) < 1.5);
+        QVERIFY(std::abs(word(QStringLiteral("Total investment")).left() - (contentRight - 230)) < 1.5);
+        QVERIFY(std::abs(words.value(words.size() - 3).box.right() - contentRight) < 1.5); // the total
+    }
+
+    void templatesChangeOnlyTheLook() {
+        const QStringList classic =
+            wordTexts(pdfWords(build(withTemplate(sample(), QStringLiteral("classic")))));
+        for (const char* name : {"modern", "minimal"}) {
+            QStringList other = wordTexts(pdfWords(build(withTemplate(sample(), QString::fromLatin1(name)))));
+            QStringList sortedClassic = classic;
+            sortedClassic.sort();
+            other.sort();
+            QCOMPARE(other, sortedClassic);
+        }
+        const auto titleHeight = [](const QString& name) {
+            const PageWords words = pdfWords(build(withTemplate(blank(), name))).value(0);
+            const Word* title = findPhrase(words, QStringLiteral("Project proposal"));
+            return title ? title->box.height() : 0.0;
+        };
+        QVERIFY(std::abs(titleHeight(QStringLiteral("minimal")) / titleHeight(QStringLiteral("classic")) -
+                         30.0 / 27.0) < 0.02);
+        QVERIFY(std::abs(titleHeight(QStringLiteral("modern")) - titleHeight(QStringLiteral("classic"))) <
+                0.01);
+    }
+
+    void accentBar_data() {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<QRect>("bar"); // in points
+        QTest::newRow("classic") << "classic" << QRect(0, 0, 595, 7);
+        QTest::newRow("modern") << "modern" << QRect(387, 0, 208, 12);
+        QTest::newRow("minimal") << "minimal" << QRect(0, 0, 595, 2);
+    }
+    void accentBar() {
+        QFETCH(QString, templateName);
+        QFETCH(QRect, bar);
+        Proposal proposal = withTemplate(longPricing(), templateName);
+        proposal.accentColor = QStringLiteral("#ff0000");
+        QBuffer buffer;
+        buffer.setData(build(proposal));
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QPdfDocument document;
+        document.load(&buffer);
+        QVERIFY(document.pageCount() >= 2);
+        const auto isRed = [](QRgb pixel) {
+            return qRed(pixel) > 240 && qGreen(pixel) < 30 && qBlue(pixel) < 30;
+        };
+        // Two pixels per point; sample just inside and just outside the bar.
+        const QImage first = document.render(0, QSize(1191, 1684));
+        QVERIFY(isRed(first.pixel(bar.left() * 2 + 2, 1)));
+        QVERIFY(isRed(first.pixel(bar.right() * 2 - 2, bar.bottom() * 2)));
+        QVERIFY(!isRed(first.pixel(bar.left() * 2 + 2, bar.bottom() * 2 + 4)));
+        if (bar.left() > 0)
+            QVERIFY(!isRed(first.pixel(bar.left() * 2 - 4, 1)));
+        const QImage second = document.render(1, QSize(1191, 1684));
+        QVERIFY(!isRed(second.pixel(bar.left() * 2 + 2, 1)));
+    }
+
+    void longTableFlowsWithRepeatedHeader_data() { addTemplateRows(); }
+    void longTableFlowsWithRepeatedHeader() {
+        QFETCH(QString, templateName);
+        const QList<PageWords> pages = pdfWords(build(withTemplate(longPricing(), templateName)));
+        QVERIFY(pages.size() >= 2);
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            const QString footer = QStringLiteral("PROP-0001 · Page %1 of %2").arg(i + 1).arg(pages.size());
+            QVERIFY2(findPhrase(pages[i], footer), qPrintable(footer));
+            const Word* header = findPhrase(pages[i], QStringLiteral("DESCRIPTION QTY RATE AMOUNT"));
+            QVERIFY2(header, qPrintable(QStringLiteral("no table header on page %1").arg(i + 1)));
+            const Word* line = findPhrase(pages[i], QStringLiteral("Line"));
+            QVERIFY(line && line->box.top() > header->box.bottom());
+            if (i > 0)
+                QVERIFY(std::abs(header->box.top() - 48) < 12);
+        }
+        // Every line is there once, in order.
+        const QString text = wordTexts(pages).join(u' ');
+        qsizetype at = 0;
+        for (int i = 1; i <= 40; ++i) {
+            const qsizetype found = text.indexOf(QStringLiteral("Line %1 ").arg(i), at);
+            QVERIFY(found > at);
+            at = found;
+        }
+    }
+
+    void wrappedDescriptionMakesItsRowTaller() {
+        Proposal proposal = blank();
+        proposal.pricing = {
+            {QStringLiteral("Short"), 1, 10},
+            {QStringLiteral("Long ") + QStringLiteral("description words ").repeated(20), 1, 20},
+            {QStringLiteral("After"), 1, 30}};
+        const PageWords words = pdfWords(build(proposal)).value(0);
+        const Word* shortRow = findPhrase(words, QStringLiteral("Short"));
+        const Word* longRow = findPhrase(words, QStringLiteral("Long"));
+        const Word* after = findPhrase(words, QStringLiteral("After"));
+        const Word* longAmount = findPhrase(words, QStringLiteral("$20.00"));
+        QVERIFY(shortRow && longRow && after && longAmount);
+        const double plainPitch = longRow->box.top() - shortRow->box.top();
+        QVERIFY(after->box.top() - longRow->box.top() > plainPitch + 7.8);   // at least one more line
+        QVERIFY(std::abs(longAmount->box.top() - longRow->box.top()) < 0.5); // cells sit at the top
+    }
+
+    void logo_data() {
+        QTest::addColumn<QString>("logo");
+        QTest::addColumn<double>("nameLeft");
+        QTest::addColumn<int>("images");
+        const double gap = 13;
+        QTest::newRow("wide png") << encodedImage(QSize(200, 100), "PNG") << contentLeft + 80 + gap << 1;
+        QTest::newRow("small png is scaled up")
+            << encodedImage(QSize(10, 5), "PNG") << contentLeft + 80 + gap << 1;
+        QTest::newRow("tall png") << encodedImage(QSize(10, 100), "PNG") << contentLeft + 5.8 + gap << 1;
+        QTest::newRow("square jpeg") << encodedImage(QSize(100, 100), "JPEG") << contentLeft + 58 + gap << 1;
+        QTest::newRow("not base64") << "!!not*base64!!" << contentLeft << 0;
+        QTest::newRow("not an image")
+            << QString::fromLatin1(QByteArray("hello world").toBase64()) << contentLeft << 0;
+        QTest::newRow("truncated png")
+            << QString::fromLatin1(
+                   QByteArray::fromBase64(encodedImage(QSize(40, 20), "PNG").toLatin1()).left(30).toBase64())
+            << contentLeft << 0;
+        // 25,000,001 pixels: left out without being decoded.
+        QTest::newRow("over the pixel limit")
+            << encodedImage(QSize(5001, 5000), "PNG", QImage::Format_Mono) << contentLeft << 0;
+    }
+    void logo() {
+        QFETCH(QString, logo);
+        QFETCH(double, nameLeft);
+        QFETCH(int, images);
+        Proposal proposal = blank();
+        proposal.logo = logo;
+        const QByteArray pdf = build(proposal);
+        const Word* name = findPhrase(pdfWords(pdf).value(0), QStringLiteral("Your business"));
+        QVERIFY(name);
+        QVERIFY2(std::abs(name->box.left() - nameLeft) < 1.5, qPrintable(QString::number(name->box.left())));
+        const ToolResult list =
+            runOnPdf(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QStringLiteral("{pdf}")}, pdf);
+        QCOMPARE(list.out.count('\n') - 2, qsizetype(images));
+    }
+
+    void tooTallBlockFailsWithBothHeights() {
+        Proposal proposal = blank();
+        proposal.deliverables = {{QStringLiteral("Huge"), QStringLiteral("line\n").repeated(200)}};
+        try {
+            build(proposal);
+            QFAIL("a card taller than a page was placed");
+        } catch (const LayoutError& error) {
+            const QString message = QString::fromUtf8(error.what());
+            QList<double> numbers;
+            auto matches = QRegularExpression(QStringLiteral("\\d+(\\.\\d+)?")).globalMatch(message);
+            while (matches.hasNext())
+                numbers.append(matches.next().captured().toDouble());
+            QVERIFY2(numbers.size() == 2, qPrintable(message));
+            QVERIFY2(numbers[0] > 737.89 && numbers[1] < 737.89 && numbers[1] > 700, qPrintable(message));
+        }
+    }
+};
+
+QTEST_MAIN(TestProposalPdf)
+#include "test_proposal_pdf.moc"

@@ -1,0 +1,237 @@
+#include "app/model/defaults.h"
+#include "app/model/proposal.h"
+#include "app/model/validation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ventrale;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the real binary in folder, with input on standard input and extra environment variables.
+Run runTool(const QStringList& arguments, const QString& folder, const QByteArray& input = {},
+            const QStringList& environment = {}) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("SOURCE_DATE_EPOCH"));
+    for (const QString& pair : environment)
+        env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(VENTRALE_BIN_DIR "/ventrale-pdf"), arguments);
+    if (!process.waitForStarted())
+        return {};
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    QFile file(dir.filePath(name));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return file.fileName();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A proposal that passes the export check.
+const QByteArray validJson =
+    R"({"proposalNumber":"Q3 / 2025 #7","proposalTitle":"Brand refresh","businessName":"Studio",)"
+    R"("clientName":"Ada","executiveSummary":"A short summary.","pricing":[{"description":"Work","qty":2,"rate":50}]})";
+
+} // namespace
+
+class TestVentralePdf : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void badUsageAndBadInput_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("environment");
+        const QStringList none;
+        QTest::newRow("no input") << none << QByteArray() << none;
+        QTest::newRow("unknown option") << QStringList{"--sample", "--colour"} << QByteArray() << none;
+        QTest::newRow("sample and input") << QStringList{"--sample", "in.json"} << QByteArray() << none;
+        QTest::newRow("two inputs") << QStringList{"a.json", "b.json"} << QByteArray() << none;
+        QTest::newRow("-o without file") << QStringList{"--sample", "-o"} << QByteArray() << none;
+        QTest::newRow("-o twice") << QStringList{"--sample", "-o", "a.pdf", "-o", "b.pdf"} << QByteArray()
+                                  << none;
+        QTest::newRow("missing file") << QStringList{"missing.json"} << QByteArray() << none;
+        QTest::newRow("folder") << QStringList{"."} << QByteArray() << none;
+        QTest::newRow("empty input") << QStringList{"-"} << QByteArray() << none;
+        QTest::newRow("not json") << QStringList{"-"} << QByteArray("proposal: yes") << none;
+        QTest::newRow("truncated json") << QStringList{"-"} << QByteArray(R"({"proposalNumber":)") << none;
+        QTest::newRow("array") << QStringList{"-", "--normalize"} << QByteArray("[{}]") << none;
+        QTest::newRow("string") << QStringList{"-", "--normalize"} << QByteArray(R"("PROP-0001")") << none;
+        QTest::newRow("null") << QStringList{"-", "--normalize"} << QByteArray("null") << none;
+        QTest::newRow("invalid utf-8")
+            << QStringList{"-", "--normalize"} << QByteArray("{\"notes\":\"\xff\"}") << none;
+        QTest::newRow("malformed SOURCE_DATE_EPOCH") << QStringList{"--sample", "-o", "-"} << QByteArray()
+                                                     << QStringList{"SOURCE_DATE_EPOCH=yesterday"};
+    }
+    void badUsageAndBadInput() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, environment);
+        QTemporaryDir dir;
+        const Run run = runTool(arguments, dir.path(), input, environment);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.endsWith('\n') && run.err.count('\n') == 1, run.err);
+        QVERIFY(run.err.startsWith("ventrale-pdf: "));
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
+    void helpAndVersion() {
+        QTemporaryDir dir;
+        const Run help = runTool({QStringLiteral("--help")}, dir.path());
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.out.startsWith(
+            "Usage: ventrale-pdf [--sample | INPUT] [--normalize] [--no-validate] [-o FILE]\n"));
+        const Run version = runTool({QStringLiteral("--version")}, dir.path());
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QByteArray("ventrale-pdf 1.0.4\n"));
+    }
+
+    void normalize_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("empty object") << QByteArray("{}");
+        QTest::newRow("values brought into range") << QByteArray(
+            R"({"taxRate":"12.5%","discountRate":250,"template":"Modern","accentColor":"#ABCDEF",)"
+            R"("pricing":[{"description":"  Design  ","qty":1e7,"rate":"85"},"skip"],)"
+            R"("deliverables":[{"title":3,"detail":null}],"notes":"Line\none \"quoted\" é ✓"})");
+        QTest::newRow("unknown keys dropped") << QByteArray(R"({"extra":[1,2],"proposalNumber":""})");
+    }
+    void normalize() {
+        QFETCH(QByteArray, json);
+        QTemporaryDir dir;
+        const QByteArray expected = toJsonText(fromJson(Json::parse(json.toStdString()))) + '\n';
+        const Run fromStdin = runTool({QStringLiteral("-"), QStringLiteral("--normalize")}, dir.path(), json);
+        QCOMPARE(fromStdin.exitCode, 0);
+        QCOMPARE(fromStdin.out, expected);
+        QCOMPARE(fromStdin.out.count('\n'), 1);
+        QVERIFY(fromStdin.err.isEmpty());
+
+        const QString path = writeFile(dir, QStringLiteral("in.json"), json);
+        const Run fromFile = runTool({QStringLiteral("--normalize"), path}, dir.path());
+        QCOMPARE(fromFile.exitCode, 0);
+        QCOMPARE(fromFile.out, expected);
+        // Normalising twice changes nothing.
+        const Run again =
+            runTool({QStringLiteral("-"), QStringLiteral("--normalize")}, dir.path(), fromFile.out);
+        QCOMPARE(again.out, expected);
+    }
+
+    void normalizeSampleSkipsTheCheck() {
+        QTemporaryDir dir;
+        const Run run = runTool({QStringLiteral("--sample"), QStringLiteral("--normalize")}, dir.path());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, toJsonText(sample()) + '\n');
+    }
+
+    void validationFailureLeavesNoFile_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("empty object") << QByteArray("{}");
+        QTest::newRow("no client name")
+            << QByteArray(R"({"proposalTitle":"Site","businessName":"Studio","executiveSummary":"x"})");
+        QTest::newRow("blank number") << QByteArray(R"({"proposalNumber":"  "})");
+    }
+    void validationFailureLeavesNoFile() {
+        QFETCH(QByteArray, json);
+        QTemporaryDir dir;
+        const QString target = writeFile(dir, QStringLiteral("old.pdf"), "previous bytes");
+        const Run run = runTool({QStringLiteral("-"), QStringLiteral("-o"), target}, dir.path(), json);
+        const auto failure = validate(fromJson(Json::parse(json.toStdString())));
+        QVERIFY(failure);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(run.err), failure->message + u'\n');
+        QCOMPARE(readFile(target), QByteArray("previous bytes"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.pdf"});
+
+        // The same proposal is written when the check is skipped.
+        const Run skipped =
+            runTool({QStringLiteral("-"), QStringLiteral("--no-validate"), QStringLiteral("-o"), target},
+                    dir.path(), json);
+        QCOMPARE(skipped.exitCode, 0);
+        QVERIFY(readFile(target).startsWith("%PDF-"));
+    }
+
+    void writesToTheSuggestedName() {
+        QTemporaryDir dir;
+        const QString input = writeFile(dir, QStringLiteral("in.json"), validJson);
+        const Run run = runTool({input}, dir.path());
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.isEmpty() && run.err.isEmpty());
+        const QByteArray pdf = readFile(dir.filePath(QStringLiteral("Q3-2025-7.pdf")));
+        QVERIFY(pdf.startsWith("%PDF-"));
+        QVERIFY(pdf.trimmed().endsWith("%%EOF"));
+
+        const Run sampleRun = runTool({QStringLiteral("--sample")}, dir.path());
+        QCOMPARE(sampleRun.exitCode, 0);
+        QVERIFY(readFile(dir.filePath(QStringLiteral("PROP-2026-014.pdf"))).startsWith("%PDF-"));
+    }
+
+    void standardOutputAndReproducibleDate() {
+        QTemporaryDir dir;
+        const QStringList toStdout{QStringLiteral("-"), QStringLiteral("-o"), QStringLiteral("-")};
+        const QStringList epoch{QStringLiteral("SOURCE_DATE_EPOCH=1735689600")}; // 2025-01-01 00:00:00 UTC
+        const Run first = runTool(toStdout, dir.path(), validJson, epoch);
+        const Run second = runTool(toStdout, dir.path(), validJson, epoch);
+        QCOMPARE(first.exitCode, 0);
+        QVERIFY(first.out.startsWith("%PDF-"));
+        QCOMPARE(first.out, second.out);
+        const Run later =
+            runTool(toStdout, dir.path(), validJson, {QStringLiteral("SOURCE_DATE_EPOCH=1735689601")});
+        QVERIFY(later.out != first.out);
+        QVERIFY(QDir(dir.path()).isEmpty());
+
+        const QString path = writeFile(dir, QStringLiteral("out.pdf"), first.out);
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-isodates"), path});
+        QVERIFY(info.waitForFinished());
+        QVERIFY2(info.readAllStandardOutput().contains("CreationDate:   2025-01-01T00:00:00Z"), "");
+    }
+
+    void failuresLeaveNoHalfWrittenFile() {
+        QTemporaryDir dir;
+        // A card far taller than a page cannot be placed.
+        const QByteArray tooTall =
+            QByteArray(R"({"proposalNumber":"T-1","deliverables":[{"title":"Huge","detail":")") +
+            QByteArray("line\\n").repeated(300) + QByteArray(R"("}]})");
+        const QString target = writeFile(dir, QStringLiteral("keep.pdf"), "previous bytes");
+        const Run layout =
+            runTool({QStringLiteral("-"), QStringLiteral("--no-validate"), QStringLiteral("-o"), target},
+                    dir.path(), tooTall);
+        QCOMPARE(layout.exitCode, 1);
+        QVERIFY2(layout.err.contains(" pt"), layout.err);
+        QCOMPARE(layout.err.count('\n'), 1);
+        QCOMPARE(readFile(target), QByteArray("previous bytes"));
+
+        const QString unwritable = dir.filePath(QStringLiteral("no/such/folder/out.pdf"));
+        const Run write = runTool({QStringLiteral("--sample"), QStringLiteral("-o"), unwritable}, dir.path());
+        QCOMPARE(write.exitCode, 1);
+        QVERIFY(write.err.startsWith("ventrale-pdf: cannot write "));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"keep.pdf"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVentralePdf)
+#include "test_ventrale_pdf.moc"
