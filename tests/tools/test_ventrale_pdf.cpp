@@ -53,8 +53,9 @@ QByteArray readFile(const QString& path) {
 
 // A proposal that passes the export check.
 const QByteArray validJson =
-    R"({"proposalNumber":"Q3 / 2025 #7","proposalTitle":"Brand refresh","businessName":"Studio",)"
-    R"("clientName":"Ada","executiveSummary":"A short summary.","pricing":[{"description":"Work","qty":2,"rate":50}]})";
+    "{\"proposalNumber\":\"Q3 / 2025 #7\",\"proposalTitle\":\"Brand refresh\",\"businessName\":\"Studio\","
+    "\"clientName\":\"Ada\",\"executiveSummary\":\"A short "
+    "summary.\",\"pricing\":[{\"description\":\"Work\",\"qty\":2,\"rate\":50}]}";
 
 } // namespace
 
@@ -77,9 +78,9 @@ private Q_SLOTS:
         QTest::newRow("folder") << QStringList{"."} << QByteArray() << none;
         QTest::newRow("empty input") << QStringList{"-"} << QByteArray() << none;
         QTest::newRow("not json") << QStringList{"-"} << QByteArray("proposal: yes") << none;
-        QTest::newRow("truncated json") << QStringList{"-"} << QByteArray(R"({"proposalNumber":)") << none;
+        QTest::newRow("truncated json") << QStringList{"-"} << QByteArray("{\"proposalNumber\":") << none;
         QTest::newRow("array") << QStringList{"-", "--normalize"} << QByteArray("[{}]") << none;
-        QTest::newRow("string") << QStringList{"-", "--normalize"} << QByteArray(R"("PROP-0001")") << none;
+        QTest::newRow("string") << QStringList{"-", "--normalize"} << QByteArray("\"PROP-0001\"") << none;
         QTest::newRow("null") << QStringList{"-", "--normalize"} << QByteArray("null") << none;
         QTest::newRow("invalid utf-8")
             << QStringList{"-", "--normalize"} << QByteArray("{\"notes\":\"\xff\"}") << none;
@@ -114,10 +115,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::newRow("empty object") << QByteArray("{}");
         QTest::newRow("values brought into range") << QByteArray(
-            R"({"taxRate":"12.5%","discountRate":250,"template":"Modern","accentColor":"#ABCDEF",)"
-            R"("pricing":[{"description":"  Design  ","qty":1e7,"rate":"85"},"skip"],)"
-            R"("deliverables":[{"title":3,"detail":null}],"notes":"Line\none \"quoted\" é ✓"})");
-        QTest::newRow("unknown keys dropped") << QByteArray(R"({"extra":[1,2],"proposalNumber":""})");
+            "{\"taxRate\":\"12.5%\",\"discountRate\":250,\"template\":\"Modern\",\"accentColor\":\"#ABCDEF\","
+            "\"pricing\":[{\"description\":\"  Design  \",\"qty\":1e7,\"rate\":\"85\"},\"skip\"],"
+            "\"deliverables\":[{\"title\":3,\"detail\":null}],\"notes\":\"Line\\none \\\"quoted\\\" é ✓\"}");
+        QTest::newRow("unknown keys dropped") << QByteArray("{\"extra\":[1,2],\"proposalNumber\":\"\"}");
     }
     void normalize() {
         QFETCH(QByteArray, json);
@@ -149,9 +150,9 @@ private Q_SLOTS:
     void validationFailureLeavesNoFile_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::newRow("empty object") << QByteArray("{}");
-        QTest::newRow("no client name")
-            << QByteArray(R"({"proposalTitle":"Site","businessName":"Studio","executiveSummary":"x"})");
-        QTest::newRow("blank number") << QByteArray(R"({"proposalNumber":"  "})");
+        QTest::newRow("no client name") << QByteArray(
+            "{\"proposalTitle\":\"Site\",\"businessName\":\"Studio\",\"executiveSummary\":\"x\"}");
+        QTest::newRow("blank number") << QByteArray("{\"proposalNumber\":\"  \"}");
     }
     void validationFailureLeavesNoFile() {
         QFETCH(QByteArray, json);
@@ -213,8 +214,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         // A card far taller than a page cannot be placed.
         const QByteArray tooTall =
-            QByteArray(R"({"proposalNumber":"T-1","deliverables":[{"title":"Huge","detail":")") +
-            QByteArray("line\\n").repeated(300) + QByteArray(R"("}]})");
+            QByteArray("{\"proposalNumber\":\"T-1\",\"deliverables\":[{\"title\":\"Huge\",\"detail\":\"") +
+            QByteArray("line\\n").repeated(300) + QByteArray("\"}]}");
         const QString target = writeFile(dir, QStringLiteral("keep.pdf"), "previous bytes");
         const Run layout =
             runTool({QStringLiteral("-"), QStringLiteral("--no-validate"), QStringLiteral("-o"), target},

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 struct ToolResult {
     int exitCode = -1;
     QByteArray out;
@@ -51,12 +53,14 @@ inline QList<PageWords> pdfWords(const QByteArray& pdf) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == u"page") {
-            pages.append({});
+            pages.append(PageWords());
         } else if (xml.name() == u"word" && !pages.isEmpty()) {
             const auto a = xml.attributes();
-            const QPointF topLeft(a.value(u"xMin").toDouble(), a.value(u"yMin").toDouble());
-            const QPointF bottomRight(a.value(u"xMax").toDouble(), a.value(u"yMax").toDouble());
-            pages.last().append({xml.readElementText(), QRectF(topLeft, bottomRight)});
+            const QPointF topLeft(a.value(QStringLiteral("xMin")).toDouble(),
+                                  a.value(QStringLiteral("yMin")).toDouble());
+            const QPointF bottomRight(a.value(QStringLiteral("xMax")).toDouble(),
+                                      a.value(QStringLiteral("yMax")).toDouble());
+            pages.last().append(Word{xml.readElementText(), QRectF(topLeft, bottomRight)});
         }
     }
     return pages;
@@ -80,6 +84,41 @@ inline const Word* findPhrase(const PageWords& words, const QString& phrase, qsi
             return &words[i];
     }
     return nullptr;
+}
+
+// The words of a page line by line, top to bottom and each line left to right: a word belongs to the
+// line its vertical centre falls in, so runs of several sizes on one line stay together.
+inline QStringList lineOrderedWords(PageWords words) {
+    std::stable_sort(words.begin(), words.end(),
+                     [](const Word& a, const Word& b) { return a.box.top() < b.box.top(); });
+    QStringList texts;
+    qsizetype lineStart = 0;
+    double lineBottom = -1;
+    const auto flush = [&](qsizetype end) {
+        std::stable_sort(words.begin() + lineStart, words.begin() + end,
+                         [](const Word& a, const Word& b) { return a.box.left() < b.box.left(); });
+        for (qsizetype i = lineStart; i < end; ++i)
+            texts.append(words[i].text);
+        lineStart = end;
+    };
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words[i].box.center().y() > lineBottom) {
+            flush(i);
+            lineBottom = words[i].box.bottom();
+        } else {
+            lineBottom = std::max(lineBottom, words[i].box.bottom());
+        }
+    }
+    flush(words.size());
+    return texts;
+}
+
+// Every page's lineOrderedWords, joined by single spaces.
+inline QString lineOrderedText(const QList<PageWords>& pages) {
+    QStringList texts;
+    for (const PageWords& page : pages)
+        texts += lineOrderedWords(page);
+    return texts.join(u' ');
 }
 
 inline QStringList wordTexts(const QList<PageWords>& pages) {

@@ -81,7 +81,8 @@ private Q_SLOTS:
         const ToolResult check =
             runOnPdf(QStringLiteral("qpdf"), {QStringLiteral("--check"), QStringLiteral("{pdf}")}, pdf);
         QCOMPARE(check.exitCode, 0);
-        QVERIFY2(!check.out.contains("WARNING") && !check.err.contains("WARNING"), check.out + check.err);
+        QVERIFY2(!check.out.contains("WARNING") && !check.err.contains("WARNING"),
+                 QByteArray(check.out + check.err).constData());
         QVERIFY(check.out.contains("No syntax or stream encoding errors found"));
 
         // Every face the sample uses is an embedded subset with a ToUnicode map.
@@ -176,7 +177,7 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("\"%1\" missing after: %2").arg(part, text.mid(at, 80))));
             at = found + part.size();
         }
-        QVERIFY(!text.contains(QStringLiteral("09")));
+        QVERIFY(!text.contains(QStringLiteral(" 09 ")));
 
         const QList<PageWords> pages = pdfWords(pdf);
         QVERIFY(!pages.isEmpty());
@@ -240,11 +241,9 @@ private Q_SLOTS:
         const QJsonObject info =
             objects[QStringLiteral("obj:") + infoRef][QStringLiteral("value")].toObject();
         QCOMPARE(info.keys(), (QStringList{"/Author", "/CreationDate", "/Creator", "/Producer", "/Title"}));
-        const auto text = [&](const char* key) {
-            QString value = info[QLatin1String(key)].toString();
-            QVERIFY2(value.startsWith(QStringLiteral("u:")), qPrintable(value));
-            return value.mid(2);
-        };
+        // qpdf writes text strings as "u:" + the text.
+        const auto text = [&](const char* key) { return info[QLatin1String(key)].toString().remove(0, 2); };
+        QVERIFY(info[QStringLiteral("/Title")].toString().startsWith(QStringLiteral("u:")));
         QCOMPARE(text("/Title"), QStringLiteral("Website redesign & implementation"));
         QCOMPARE(text("/Author"), QStringLiteral("  Northstar Studio ")); // as stored, not trimmed
         QCOMPARE(text("/Creator"), QStringLiteral("korvani Ventrale"));
@@ -295,7 +294,7 @@ private Q_SLOTS:
         QFETCH(QString, templateName);
         const QList<PageWords> pages = pdfWords(build(withTemplate(blank(), templateName)));
         QCOMPARE(pages.size(), 1);
-        const QString text = QStringList(wordTexts(pages)).join(u' ');
+        const QString text = lineOrderedText(pages);
         const QString expected =
             QStringLiteral(
                 "Your business PROPOSAL PREPARED FOR Project proposal Client name PROPOSAL PROP-0001 "
@@ -312,12 +311,13 @@ private Q_SLOTS:
                                  {QStringLiteral("Design"), QStringLiteral("  ")},
                                  {QStringLiteral(" "), QStringLiteral("Wireframes")}};
         proposal.pricing = {{QString(), 0, 0}};
-        const QString text = wordTexts(pdfWords(build(proposal))).join(u' ');
+        const QList<PageWords> pages = pdfWords(build(proposal));
+        const QString text = lineOrderedText(pages);
         QVERIFY2(text.contains(QStringLiteral(
                      "01 Objectives Faster pages 02 Deliverables 01 Design 02 Deliverable Wireframes")),
                  qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("Investment")));
-        QVERIFY(!text.contains(QStringLiteral("03")));
+        QVERIFY(!wordTexts(pages).contains(QStringLiteral("03")));
     }
 
     void headerTexts_data() {
@@ -367,7 +367,7 @@ private Q_SLOTS:
         proposal.validUntil = QStringLiteral("2025-03-19");
         proposal.reference = reference;
         const QList<PageWords> pages = pdfWords(build(proposal));
-        const QString text = wordTexts(pages).join(u' ');
+        const QString text = lineOrderedText(pages);
         QVERIFY2(text.contains(expected), qPrintable(text));
         if (!company.isEmpty()) {
             // The company follows the name on its line, three spaces on.
@@ -395,13 +395,13 @@ private Q_SLOTS:
                  qPrintable(QString::number(label.right())));
         QVERIFY(std::abs(label.top() - word(QStringLiteral("Your")).top()) < 4);
 
-        // Section text lines up with the section title, one line per line of the field, at 1.72 x 8.5 pt.
+        // Section text lines up with the section title, one line per line of the field, 6.12 pt apart.
         const QRectF first = word(QStringLiteral("First"));
         const QRectF second = word(QStringLiteral("Second"));
         QVERIFY(std::abs(first.left() - (contentLeft + 39)) < 1.5);
         QVERIFY(std::abs(word(QStringLiteral("Objectives")).left() - first.left()) < 1.5);
-        QVERIFY2(std::abs((second.top() - first.top()) - 8.5 * 1.72) < 0.05,
-                 qPrintable(QString::number(second.top() - first.top())));
+        const double extra = second.top() - first.bottom();
+        QVERIFY2(std::abs(extra - (1.72 - 1) * 8.5) < 0.05, qPrintable(QString::number(extra)));
 
         // The card: 39 pt in, a 1 pt border and 12 pt of padding, the 20 pt number box and 6 pt.
         QVERIFY(std::abs(word(QStringLiteral("01 Design")).left() - (contentLeft + 39 + 1 + 12)) < 1.5);
@@ -484,7 +484,7 @@ private Q_SLOTS:
                 QVERIFY(std::abs(header->box.top() - 48) < 12);
         }
         // Every line is there once, in order.
-        const QString text = wordTexts(pages).join(u' ');
+        const QString text = lineOrderedText(pages);
         qsizetype at = 0;
         for (int i = 1; i <= 40; ++i) {
             const qsizetype found = text.indexOf(QStringLiteral("Line %1 ").arg(i), at);

@@ -1,0 +1,94 @@
+// Builds of the proposal document as the preview makes them: one after another, with a small edit
+// between two builds, fonts loaded once. Run BM_ColdFirstBuild alone in a fresh process
+// (--benchmark_filter=Cold) to see the first build of a process, caches empty.
+
+#include "app/model/defaults.h"
+#include "app/pdf/fonts.h"
+#include "app/pdf/proposal_pdf.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace ventrale;
+
+namespace {
+
+const QDateTime creationTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
+
+// Text of about length characters, in words, with a line break every few sentences.
+QString filler(int length, const QString& seed) {
+    static const QStringList words{"design",    "review",   "content",    "launch",    "pages",
+                                   "structure", "planning", "responsive", "migration", "quality",
+                                   "handoff",   "system",   "and",        "the",       "for"};
+    QString text = seed;
+    for (int i = 0; text.size() < length; ++i) {
+        text += (i % 17 == 16) ? QStringLiteral(".\n") : QStringLiteral(" ");
+        text += words[(i * 7 + seed.size()) % words.size()];
+    }
+    text.truncate(length);
+    return text;
+}
+
+Proposal largeProposal() {
+    Proposal proposal = sample();
+    proposal.executiveSummary = filler(3000, QStringLiteral("Summary"));
+    proposal.objectives = filler(3000, QStringLiteral("Objectives"));
+    proposal.scope = filler(3000, QStringLiteral("Scope"));
+    proposal.timeline = filler(3000, QStringLiteral("Timeline"));
+    proposal.terms = filler(4000, QStringLiteral("Terms"));
+    proposal.notes = filler(1000, QStringLiteral("Notes"));
+    proposal.deliverables.clear();
+    for (int i = 0; i < maxDeliverables; ++i)
+        proposal.deliverables.push_back(
+            {QStringLiteral("Deliverable %1").arg(i + 1), filler(500, QString::number(i))});
+    proposal.pricing.clear();
+    for (int i = 0; i < maxPricingLines; ++i)
+        proposal.pricing.push_back(
+            {QStringLiteral("Line of work %1").arg(i + 1), double(i % 5 + 1), 85.0 * (i + 1)});
+    return proposal;
+}
+
+// Builds repeatedly, changing one letter of the summary before each build as typing does.
+void buildWhileTyping(benchmark::State& state, Proposal proposal) {
+    const auto fonts = loadProposalFonts();
+    const QString base = proposal.executiveSummary;
+    qint64 bytes = 0;
+    int keystroke = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        proposal.executiveSummary = base + QChar(u'a' + keystroke++ % 26);
+        state.ResumeTiming();
+        const QByteArray pdf = buildProposalPdf(proposal, *fonts, creationTime);
+        bytes = pdf.size();
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+    state.counters["bytes"] = double(bytes);
+}
+
+void BM_ColdFirstBuild(benchmark::State& state) {
+    for (auto _ : state) {
+        const QByteArray pdf = buildProposalPdf(sample(), *loadProposalFonts(), creationTime);
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+}
+
+void BM_Sample(benchmark::State& state) {
+    buildWhileTyping(state, sample());
+}
+
+void BM_Blank(benchmark::State& state) {
+    buildWhileTyping(state, blank());
+}
+
+void BM_Large(benchmark::State& state) {
+    buildWhileTyping(state, largeProposal());
+}
+
+} // namespace
+
+// Registered first and run once, so that in a process of its own it sees empty caches.
+BENCHMARK(BM_ColdFirstBuild)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sample)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Blank)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Large)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
