@@ -207,7 +207,8 @@ private Q_SLOTS:
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-isodates"), path});
         QVERIFY(info.waitForFinished());
-        QVERIFY2(info.readAllStandardOutput().contains("CreationDate:   2025-01-01T00:00:00Z"), "");
+        const QByteArray details = info.readAllStandardOutput().simplified();
+        QVERIFY2(details.contains("CreationDate: 2025-01-01T00:00:00Z"), details.constData());
     }
 
     void failuresLeaveNoHalfWrittenFile() {

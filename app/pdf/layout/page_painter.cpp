@@ -1,10 +1,22 @@
 #include "app/pdf/layout/page_painter.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace ventrale::layout {
 
 namespace {
+
+// The characters the item's glyphs stand for.
+QString itemText(const TextItem& item) {
+    int start = item.glyphs.front().textStart;
+    int end = start;
+    for (const TextGlyph& glyph : item.glyphs) {
+        start = std::min(start, glyph.textStart);
+        end = std::max(end, glyph.textStart + glyph.textLength);
+    }
+    return item.text.mid(start, end - start);
+}
 
 class PagePainter {
 public:
@@ -42,8 +54,13 @@ public:
             glyphs_.push_back({glyph.id, glyph.x, program.advance(glyph.id) * scale});
         }
         fillColor(item.color);
+        const bool tracked = item.letterSpacing > 0 && !item.glyphs.empty();
+        if (tracked)
+            stream_.beginActualText(itemText(item));
         stream_.showGlyphs(font, item.size, item.letterSpacing, item.origin.x(),
                            pageHeight_ - item.origin.y(), glyphs_);
+        if (tracked)
+            stream_.endMarkedContent();
     }
 
     void operator()(const ImageItem& item) {

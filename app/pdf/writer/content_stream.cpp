@@ -129,6 +129,14 @@ void ContentStream::showGlyphs(const QByteArray& fontName, double size, double l
     bytes_.truncate(p - bytes_.constData());
 }
 
+void ContentStream::beginActualText(const QString& text) {
+    bytes_ += "/Span <</ActualText " + textString(text) + ">> BDC\n";
+}
+
+void ContentStream::endMarkedContent() {
+    bytes_ += "EMC\n";
+}
+
 void ContentStream::drawImage(const QByteArray& imageName, const PdfRect& rect) {
     bytes_ += "q\n";
     appendNumbers({rect.width, 0, 0, rect.height, rect.x, rect.y});

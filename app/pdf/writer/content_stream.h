@@ -45,6 +45,11 @@ public:
     void showGlyphs(const QByteArray& fontName, double size, double letterSpacing, double x, double y,
                     std::span<const PlacedGlyph> glyphs);
 
+    // Marks the glyphs up to endMarkedContent as standing for text. Extractors that split widely
+    // letter-spaced glyphs into single letters take this text instead.
+    void beginActualText(const QString& text);
+    void endMarkedContent();
+
     void drawImage(const QByteArray& imageName, const PdfRect& rect);
 
     const QByteArray& bytes() const { return bytes_; }

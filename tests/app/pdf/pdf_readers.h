@@ -42,7 +42,31 @@ struct Word {
 };
 using PageWords = QList<Word>;
 
-// The words of every page with their boxes, from "pdftotext -bbox".
+// The words line by line, top to bottom and each line left to right: a word belongs to the line its
+// vertical centre falls in, so runs of several sizes on one line stay together.
+inline PageWords inLineOrder(PageWords words) {
+    std::stable_sort(words.begin(), words.end(),
+                     [](const Word& a, const Word& b) { return a.box.top() < b.box.top(); });
+    qsizetype lineStart = 0;
+    double lineBottom = -1;
+    const auto sortLine = [&](qsizetype end) {
+        std::stable_sort(words.begin() + lineStart, words.begin() + end,
+                         [](const Word& a, const Word& b) { return a.box.left() < b.box.left(); });
+        lineStart = end;
+    };
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words[i].box.center().y() > lineBottom) {
+            sortLine(i);
+            lineBottom = words[i].box.bottom();
+        } else {
+            lineBottom = std::max(lineBottom, words[i].box.bottom());
+        }
+    }
+    sortLine(words.size());
+    return words;
+}
+
+// The words of every page with their boxes, from "pdftotext -bbox", in line order.
 inline QList<PageWords> pdfWords(const QByteArray& pdf) {
     const ToolResult result =
         runOnPdf(QStringLiteral("pdftotext"),
@@ -63,13 +87,17 @@ inline QList<PageWords> pdfWords(const QByteArray& pdf) {
             pages.last().append(Word{xml.readElementText(), QRectF(topLeft, bottomRight)});
         }
     }
+    for (PageWords& page : pages)
+        page = inLineOrder(page);
     return pages;
 }
 
-// The whole text in reading order, from "pdftotext", with every run of white space made one space.
+// The whole text line by line as "pdftotext -layout" reads it, every run of white space made one
+// space.
 inline QString pdfText(const QByteArray& pdf) {
     const ToolResult result =
-        runOnPdf(QStringLiteral("pdftotext"), {QStringLiteral("{pdf}"), QStringLiteral("-")}, pdf);
+        runOnPdf(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-layout"), QStringLiteral("{pdf}"), QStringLiteral("-")}, pdf);
     return QString::fromUtf8(result.out).simplified();
 }
 
@@ -86,41 +114,6 @@ inline const Word* findPhrase(const PageWords& words, const QString& phrase, qsi
     return nullptr;
 }
 
-// The words of a page line by line, top to bottom and each line left to right: a word belongs to the
-// line its vertical centre falls in, so runs of several sizes on one line stay together.
-inline QStringList lineOrderedWords(PageWords words) {
-    std::stable_sort(words.begin(), words.end(),
-                     [](const Word& a, const Word& b) { return a.box.top() < b.box.top(); });
-    QStringList texts;
-    qsizetype lineStart = 0;
-    double lineBottom = -1;
-    const auto flush = [&](qsizetype end) {
-        std::stable_sort(words.begin() + lineStart, words.begin() + end,
-                         [](const Word& a, const Word& b) { return a.box.left() < b.box.left(); });
-        for (qsizetype i = lineStart; i < end; ++i)
-            texts.append(words[i].text);
-        lineStart = end;
-    };
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        if (words[i].box.center().y() > lineBottom) {
-            flush(i);
-            lineBottom = words[i].box.bottom();
-        } else {
-            lineBottom = std::max(lineBottom, words[i].box.bottom());
-        }
-    }
-    flush(words.size());
-    return texts;
-}
-
-// Every page's lineOrderedWords, joined by single spaces.
-inline QString lineOrderedText(const QList<PageWords>& pages) {
-    QStringList texts;
-    for (const PageWords& page : pages)
-        texts += lineOrderedWords(page);
-    return texts.join(u' ');
-}
-
 inline QStringList wordTexts(const QList<PageWords>& pages) {
     QStringList texts;
     for (const PageWords& page : pages) {
@@ -128,4 +121,9 @@ inline QStringList wordTexts(const QList<PageWords>& pages) {
             texts.append(word.text);
     }
     return texts;
+}
+
+// All words of all pages in line order, joined by single spaces.
+inline QString lineOrderedText(const QList<PageWords>& pages) {
+    return wordTexts(pages).join(u' ');
 }

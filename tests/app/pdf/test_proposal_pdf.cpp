@@ -106,21 +106,17 @@ private Q_SLOTS:
 
         const QString text = pdfText(pdf);
         const QStringList inOrder{"Northstar Studio",
+                                  "PROPOSAL",
                                   "128 Market Street",
                                   "+1 555 012 3456",
-                                  "PROPOSAL",
                                   "PREPARED FOR",
                                   "Website redesign & implementation",
                                   "Acme Creative Co.",
                                   "42 Mercer Avenue",
-                                  "PROPOSAL",
-                                  "PROP-2026-014",
-                                  "ISSUE DATE",
-                                  formatDisplayDate(todayText()),
-                                  "VALID UNTIL",
-                                  formatDisplayDate(plusFourteenDays(todayText())),
-                                  "REFERENCE",
-                                  "Website transformation",
+                                  "PROPOSAL ISSUE DATE VALID UNTIL REFERENCE",
+                                  "PROP-2026-014 " + formatDisplayDate(todayText()) + ' ' +
+                                      formatDisplayDate(plusFourteenDays(todayText())) +
+                                      " Website transformation",
                                   "01",
                                   "Executive summary",
                                   "Acme Creative Co. is preparing",
@@ -297,9 +293,9 @@ private Q_SLOTS:
         const QString text = lineOrderedText(pages);
         const QString expected =
             QStringLiteral(
-                "Your business PROPOSAL PREPARED FOR Project proposal Client name PROPOSAL PROP-0001 "
-                "ISSUE DATE %1 VALID UNTIL %2 01 Investment DESCRIPTION QTY RATE AMOUNT Item 1 $0.00 "
-                "$0.00 Subtotal $0.00 Total investment $0.00 Your business PROP-0001")
+                "Your business PROPOSAL PREPARED FOR Project proposal Client name PROPOSAL ISSUE DATE VALID "
+                "UNTIL PROP-0001 %1 %2 01 Investment DESCRIPTION QTY RATE AMOUNT Item 1 $0.00 $0.00 "
+                "Subtotal $0.00 Total investment $0.00 Your business PROP-0001")
                 .arg(formatDisplayDate(todayText()), formatDisplayDate(plusFourteenDays(todayText())));
         QCOMPARE(text, expected);
     }
@@ -333,24 +329,23 @@ private Q_SLOTS:
             << ""
             << "2025-03-05"
             << ""
-            << "Your business +1 555 0100 PROPOSAL PREPARED FOR Project proposal Ada PROPOSAL "
-               "PROP-0001 ISSUE DATE Mar 05, 2025 VALID UNTIL";
+            << "Your business PROPOSAL +1 555 0100 PREPARED FOR Project proposal Ada PROPOSAL ISSUE DATE "
+               "VALID UNTIL PROP-0001 Mar 05, 2025 Mar 19, 2025 01";
         QTest::newRow("company without client name")
             << ""
             << " "
             << "Acme"
             << "2025-02-31"
             << "R-7"
-            << "Your business PROPOSAL PREPARED FOR Project proposal Client name Acme PROPOSAL PROP-0001 "
-               "ISSUE DATE "
-               "Mar 03, 2025 VALID UNTIL Mar 19, 2025 REFERENCE R-7 01";
+            << "Your business PROPOSAL PREPARED FOR Project proposal Client name Acme PROPOSAL ISSUE DATE "
+               "VALID UNTIL REFERENCE PROP-0001 Mar 03, 2025 Mar 19, 2025 R-7 01";
         QTest::newRow("invalid date")
             << ""
             << ""
             << ""
             << "soon"
             << ""
-            << "Client name PROPOSAL PROP-0001 ISSUE DATE - VALID UNTIL Mar 19, 2025 01";
+            << "Client name PROPOSAL ISSUE DATE VALID UNTIL PROP-0001 - Mar 19, 2025 01";
     }
     void headerTexts() {
         QFETCH(QString, phone);
@@ -412,7 +407,8 @@ private Q_SLOTS:
         QVERIFY(std::abs(word(QStringLiteral("Item")).left() - (contentLeft + 39 + side)) < 1.5);
         QVERIFY(std::abs(word(QStringLiteral("AMOUNT")).right() - (contentRight - side)) < 1.5);
         QVERIFY(std::abs(word(QStringLiteral("Total investment")).left() - (contentRight - 230)) < 1.5);
-        QVERIFY(std::abs(words.value(words.size() - 3).box.right() - contentRight) < 1.5); // the total
+        const Word* total = findPhrase(words, QStringLiteral("Total investment $0.00"));
+        QVERIFY(total && std::abs(total[2].box.right() - contentRight) < 1.5);
     }
 
     void templatesChangeOnlyTheLook() {
