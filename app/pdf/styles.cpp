@@ -1,24 +1,11 @@
 #include "app/pdf/styles.h"
 
+#include "app/model/proposal.h"
+
 namespace ventrale {
 
-namespace {
-
-bool isHexDigit(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
-}
-
-} // namespace
-
 QString accentHexOrDefault(const QString& text) {
-    if (text.size() != 7 || text.at(0) != u'#')
-        return defaultAccentHex;
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        if (!isHexDigit(text.at(i)))
-            return defaultAccentHex;
-    }
-    return text;
+    return isAccentColor(text) ? text : defaultAccentHex;
 }
 
 QColor resolveAccentColor(const QString& text) {
