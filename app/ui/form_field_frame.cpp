@@ -4,6 +4,7 @@
 #include "app/frame/theme.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -79,7 +80,9 @@ void FormFieldFrame::focusChanged(bool) {}
 
 bool FormFieldFrame::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-        const bool focused = event->type() == QEvent::FocusIn;
+        // A drop-down list or menu of the field's own keeps the field looking focused.
+        const bool toPopup = static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason;
+        const bool focused = event->type() == QEvent::FocusIn || toPopup;
         if (focused != m_focused) {
             m_focused = focused;
             focusChanged(focused);
