@@ -1,0 +1,58 @@
+#include "controller_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <stdexcept>
+
+namespace ventrale {
+
+std::atomic<int> ControllerFixture::builds = 0;
+std::atomic<int> ControllerFixture::fontLoads = 0;
+
+namespace {
+
+QByteArray namingBuild(const Proposal& proposal, const ProposalFonts&) {
+    const int serial = ++ControllerFixture::builds;
+    if (proposal.proposalTitle.startsWith(u"slow"))
+        QThread::msleep(300);
+    if (proposal.proposalTitle.startsWith(u"fail"))
+        throw std::runtime_error("layout failed");
+    return "pdf:" + proposal.proposalTitle.toUtf8() + ':' + QByteArray::number(serial);
+}
+
+} // namespace
+
+ControllerFixture::ControllerFixture()
+    : descriptor(appDescriptor()) {
+    builds = 0;
+    fontLoads = 0;
+    descriptor.buildPdf = &namingBuild;
+    store = std::make_shared<DocumentStore>(QStringLiteral("ventrale"), base.path());
+    controller = std::make_unique<WorkspaceController>(descriptor, store);
+    controller->setFontLoader([] {
+        ++fontLoads;
+        return std::make_shared<const ProposalFonts>();
+    });
+}
+
+ControllerFixture::~ControllerFixture() = default;
+
+QString ControllerFixture::path(const QString& document) const {
+    return store->folder() + u'/' + document + u".json";
+}
+
+QByteArray ControllerFixture::fileBytes(const QString& document) const {
+    QFile file(path(document));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void ControllerFixture::putFile(const QString& document, const QByteArray& bytes) const {
+    QDir().mkpath(store->folder());
+    QFile file(path(document));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture file");
+}
+
+} // namespace ventrale

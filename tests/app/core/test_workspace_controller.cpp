@@ -1,0 +1,488 @@
+#include "app/model/defaults.h"
+#include "controller_fixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+using namespace ventrale;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString saving = QStringLiteral("Saving…");
+const QString draftSaved = QStringLiteral("Draft saved on this device");
+
+template <typename T> bool finishes(const QFuture<T>& future) {
+    return QTest::qWaitFor([&] { return future.isFinished(); }, 5000);
+}
+
+// Everything a listener saw, one element per notification.
+struct Recorder {
+    explicit Recorder(WorkspaceController& controller) {
+        controller.addListener([this, &controller] {
+            statuses.push_back(controller.status());
+            exporting.push_back(controller.exporting());
+        });
+    }
+    int count(const QString& status) const {
+        return int(std::count(statuses.begin(), statuses.end(), status));
+    }
+    // How often the status became `status` after being something else.
+    int arrivals(const QString& status) const {
+        int n = 0;
+        for (size_t i = 0; i < statuses.size(); ++i)
+            n += statuses[i] == status && (i == 0 || statuses[i - 1] != status);
+        return n;
+    }
+    std::vector<QString> statuses;
+    std::vector<bool> exporting;
+};
+
+Proposal exportable() {
+    Proposal proposal = sample();
+    proposal.proposalTitle = QStringLiteral("Website redesign");
+    return proposal;
+}
+
+} // namespace
+
+class TestWorkspaceController : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<ControllerFixture> f;
+    WorkspaceController& c() { return *f->controller; }
+
+    void type(const QString& text) {
+        c().proposal().proposalTitle = text;
+        c().markChanged();
+    }
+
+private Q_SLOTS:
+    void init() {
+        f = std::make_unique<ControllerFixture>();
+        c().setDelays(150ms, 170ms);
+    }
+    void cleanup() { f.reset(); }
+
+    void startsEmptyAndTouchesNoFile() {
+        QCOMPARE(c().status(), QString());
+        QCOMPARE(c().errorMessage(), std::nullopt);
+        QVERIFY(!c().exporting());
+        QCOMPARE(c().revision(), 0);
+        QVERIFY(c().history().empty());
+        QCOMPARE(c().currentId(), std::nullopt);
+        QVERIFY(!c().previewBytes());
+        QCOMPARE(c().proposal().proposalNumber, QStringLiteral("PROP-0001"));
+        QCOMPARE(c().descriptor().itemWord, QStringLiteral("proposal"));
+        QVERIFY(!QFileInfo::exists(f->store->folder()));
+    }
+
+    void defaultDelays() {
+        c().setDelays(WorkspaceController::autosaveDelay, WorkspaceController::previewDelay);
+        QElapsedTimer clock;
+        clock.start();
+        type(QStringLiteral("a"));
+        QVERIFY(QTest::qWaitFor([&] { return c().status() == draftSaved; }, 3000));
+        const qint64 saved = clock.elapsed();
+        QVERIFY(QTest::qWaitFor([&] { return c().previewBytes() != nullptr; }, 3000));
+        const qint64 built = clock.elapsed();
+        QVERIFY2(saved >= 340, qPrintable(QString::number(saved)));
+        QVERIFY2(built >= 390, qPrintable(QString::number(built)));
+    }
+
+    void burstOfEditsGivesOneDraftWriteAndOneBuild() {
+        Recorder recorder(c());
+        for (int i = 1; i <= 10; ++i) {
+            type(QStringLiteral("Title").left(i % 6) + QString::number(i));
+            QTest::qWait(10);
+        }
+        QCOMPARE(recorder.count(saving), 10);
+        QCOMPARE(ControllerFixture::builds.load(), 0);
+        QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("draft"))));
+
+        QVERIFY(QTest::qWaitFor([&] { return c().previewBytes() != nullptr; }, 3000));
+        QTest::qWait(300); // long enough for a second write or build to show
+        QCOMPARE(recorder.arrivals(draftSaved), 1);
+        QCOMPARE(ControllerFixture::builds.load(), 1);
+        QCOMPARE(*c().previewBytes(), QByteArray("pdf:Titl10:1"));
+        QCOMPARE(f->fileBytes(QStringLiteral("draft")), toJsonText(c().proposal()));
+        QCOMPARE(c().revision(), 0);
+    }
+
+    void editDuringAutosaveSchedulesAnother() {
+        type(QStringLiteral("one"));
+        QVERIFY(finishes(c().saveDraft()));
+        type(QStringLiteral("two"));
+        QVERIFY(QTest::qWaitFor([&] { return c().status() == draftSaved; }, 3000));
+        QCOMPARE(f->fileBytes(QStringLiteral("draft")), toJsonText(c().proposal()));
+    }
+
+    void commandStatus_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("new") << "new"
+                             << "New proposal ready. Business details were kept.";
+        QTest::newRow("sample") << "sample"
+                                << "Sample proposal loaded. Replace it with your own details.";
+        QTest::newRow("open") << "open"
+                              << "Saved proposal opened.";
+        QTest::newRow("duplicate") << "duplicate"
+                                   << "Proposal duplicated with a new number.";
+        QTest::newRow("save") << "save"
+                              << "Proposal saved on this device.";
+        QTest::newRow("delete") << "delete"
+                                << "Saved proposal deleted.";
+    }
+    void commandStatus() {
+        QFETCH(QString, command);
+        QFETCH(QString, status);
+        QVERIFY(finishes(c().saveToHistory()));
+        const HistoryEntry entry = c().history().front();
+        const int revision = c().revision();
+        if (command == u"new")
+            c().newProposal();
+        else if (command == u"sample")
+            c().loadSample();
+        else if (command == u"open")
+            c().openSaved(entry);
+        else if (command == u"duplicate")
+            c().duplicateSaved(entry);
+        else if (command == u"save")
+            QVERIFY(finishes(c().saveToHistory()));
+        else
+            QVERIFY(finishes(c().deleteSaved(entry)));
+        QCOMPARE(c().status(), status);
+
+        const bool replaces = command != u"save" && command != u"delete";
+        QCOMPARE(c().revision(), revision + (replaces ? 1 : 0));
+        if (replaces) // the autosave that markChanged scheduled reports last
+            QVERIFY(QTest::qWaitFor([&] { return c().status() == draftSaved; }, 3000));
+    }
+
+    void newKeepsTheBusinessAndLeavesTheSavedEntry() {
+        c().proposal().proposalNumber = QStringLiteral("PROP-0007");
+        c().proposal().businessName = QStringLiteral("Studio North");
+        QVERIFY(finishes(c().saveToHistory()));
+        QVERIFY(QFileInfo::exists(f->path(QStringLiteral("current"))));
+        c().newProposal();
+        QCOMPARE(c().proposal().proposalNumber, QStringLiteral("PROP-0008"));
+        QCOMPARE(c().proposal().businessName, QStringLiteral("Studio North"));
+        QCOMPARE(c().currentId(), std::nullopt);
+        f->store->waitForIdle();
+        QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("current"))));
+    }
+
+    void savingWritesTheThreeDocuments() {
+        QVERIFY(finishes(c().saveToHistory()));
+        const QString id = *c().currentId();
+        QVERIFY(QRegularExpression(QStringLiteral("^proposal-\\d{16}$")).match(id).hasMatch());
+        QCOMPARE(QString::fromUtf8(f->fileBytes(QStringLiteral("current"))), id);
+        QCOMPARE(f->fileBytes(QStringLiteral("draft")), toJsonText(c().proposal()));
+
+        const QByteArray history = f->fileBytes(QStringLiteral("history"));
+        const Json list = Json::parse(history.toStdString());
+        QVERIFY(list.is_array());
+        QCOMPARE(int(list.size()), 1);
+        std::vector<std::string> keys;
+        for (const auto& item : list[0].items())
+            keys.push_back(item.key());
+        QCOMPARE(keys, (std::vector<std::string>{"id", "savedAt", "total", "data"}));
+        QVERIFY(QRegularExpression(
+                    QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})?$"))
+                    .match(QString::fromStdString(list[0]["savedAt"].get<std::string>()))
+                    .hasMatch());
+        // The blank line (quantity 1, rate 0) is priced content: a total of 0, kept as a double.
+        QVERIFY(history.contains("\"total\":0.0,"));
+        QCOMPARE(list[0]["data"].dump(), toJsonText(c().proposal()).toStdString());
+        QCOMPARE(c().history().front().total, std::optional(0.0));
+    }
+
+    void totalIsNullWithoutPricedContent() {
+        c().proposal().pricing = {PricingLine{QString(), 0, 0}};
+        QVERIFY(finishes(c().saveToHistory()));
+        QCOMPARE(c().history().front().total, std::nullopt);
+        QVERIFY(f->fileBytes(QStringLiteral("history")).contains("\"total\":null,"));
+    }
+
+    void savingAgainUpdatesTheEntry() {
+        QVERIFY(finishes(c().saveToHistory()));
+        c().newProposal();
+        QVERIFY(finishes(c().saveToHistory()));
+        QCOMPARE(int(c().history().size()), 2);
+        const QString second = c().history().front().id;
+
+        c().openSaved(c().history().back());
+        const QString first = *c().currentId();
+        c().proposal().pricing.front().rate = 250;
+        QVERIFY(finishes(c().saveToHistory()));
+        QCOMPARE(int(c().history().size()), 2);
+        QCOMPARE(c().history().front().id, first);
+        QCOMPARE(c().history().front().total, std::optional(250.0));
+        QCOMPARE(c().history().back().id, second);
+    }
+
+    void theListKeepsTheTwelveNewest() {
+        QStringList ids;
+        for (int i = 0; i < 13; ++i) {
+            c().newProposal();
+            QVERIFY(finishes(c().saveToHistory()));
+            ids.prepend(*c().currentId());
+        }
+        QCOMPARE(int(c().history().size()), 12);
+        QCOMPARE(c().history().front().id, ids.front());
+        QCOMPARE(c().history().back().id, ids.at(11));
+        QVERIFY(!f->fileBytes(QStringLiteral("history")).contains(ids.back().toUtf8()));
+        QCOMPARE(ids.removeDuplicates(), 0);
+    }
+
+    void failedSaveKeepsTheEntryInMemory_data() {
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("save") << false;
+        QTest::newRow("quiet save of an export") << true;
+    }
+    void failedSaveKeepsTheEntryInMemory() {
+        QFETCH(bool, quiet);
+        QFile blocker(f->store->folder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the store's folder belongs
+
+        Recorder recorder(c());
+        const QFuture<bool> saved = c().saveToHistory(quiet);
+        QVERIFY(finishes(saved));
+        QVERIFY(!saved.result());
+        QCOMPARE(c().status(), quiet ? QString() : QStringLiteral("Could not save on this device."));
+        QCOMPARE(int(recorder.statuses.size()), 1);
+        QCOMPARE(int(c().history().size()), 1);
+        QVERIFY(c().currentId().has_value());
+
+        QVERIFY(finishes(c().saveDraft()));
+        QCOMPARE(c().status(), QStringLiteral("Could not save on this device"));
+    }
+
+    void deletingTheCurrentEntry() {
+        c().proposal().proposalTitle = QStringLiteral("kept on screen");
+        QVERIFY(finishes(c().saveToHistory()));
+        const QString id = *c().currentId();
+        Recorder recorder(c());
+        QVERIFY(finishes(c().deleteSaved(c().history().front())));
+        QVERIFY(c().history().empty());
+        QCOMPARE(c().currentId(), std::nullopt);
+        QCOMPARE(c().proposal().proposalTitle, QStringLiteral("kept on screen"));
+        QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("current"))));
+        QCOMPARE(f->fileBytes(QStringLiteral("history")), QByteArray("[]"));
+        QCOMPARE(recorder.statuses, std::vector<QString>{QStringLiteral("Saved proposal deleted.")});
+
+        QVERIFY(finishes(c().saveToHistory()));
+        QVERIFY(*c().currentId() != id);
+    }
+
+    void deletingAnotherEntryKeepsTheCurrentId() {
+        QVERIFY(finishes(c().saveToHistory()));
+        const HistoryEntry other = c().history().front();
+        c().newProposal();
+        QVERIFY(finishes(c().saveToHistory()));
+        const QString current = *c().currentId();
+        QVERIFY(finishes(c().deleteSaved(other)));
+        QCOMPARE(c().currentId(), std::optional(current));
+        QCOMPARE(QString::fromUtf8(f->fileBytes(QStringLiteral("current"))), current);
+        QCOMPARE(int(c().history().size()), 1);
+    }
+
+    void duplicateStartsWithoutAnId() {
+        QVERIFY(finishes(c().saveToHistory()));
+        c().duplicateSaved(c().history().front());
+        QCOMPARE(c().currentId(), std::nullopt);
+        QCOMPARE(c().proposal().proposalNumber, QStringLiteral("PROP-0002"));
+        QVERIFY(finishes(c().saveToHistory()));
+        QCOMPARE(int(c().history().size()), 2);
+    }
+
+    // A "New" while a save is under way must not tie the new draft to the saved entry.
+    void replacingDuringASaveKeepsCurrentRight() {
+        const QFuture<bool> saved = c().saveToHistory();
+        c().newProposal();
+        QVERIFY(finishes(saved));
+        f->store->waitForIdle();
+        QCOMPARE(c().currentId(), std::nullopt);
+        QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("current"))));
+    }
+
+    void listLimits_data() {
+        QTest::addColumn<bool>("pricing");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("deliverables") << false << 30 << "Maximum 30 deliverables per proposal.";
+        QTest::newRow("pricing lines") << true << 40 << "Maximum 40 pricing lines per proposal.";
+    }
+    void listLimits() {
+        QFETCH(bool, pricing);
+        QFETCH(int, limit);
+        QFETCH(QString, message);
+        const auto size = [&] {
+            return int(pricing ? c().proposal().pricing.size() : c().proposal().deliverables.size());
+        };
+        const auto add = [&] { pricing ? c().addPricingLine() : c().addDeliverable(); };
+        const auto remove = [&](int i) { pricing ? c().removePricingLine(i) : c().removeDeliverable(i); };
+
+        while (size() < limit)
+            add();
+        QCOMPARE(c().revision(), limit - 1);
+        QCOMPARE(c().errorMessage(), std::nullopt);
+        QVERIFY(finishes(c().saveDraft()));
+
+        Recorder recorder(c());
+        add();
+        QCOMPARE(size(), limit);
+        QCOMPARE(c().errorMessage(), std::optional(message));
+        QCOMPARE(c().revision(), limit - 1);
+        QCOMPARE(recorder.statuses, std::vector<QString>{draftSaved}); // notified, nothing scheduled
+
+        remove(limit - 1);
+        QCOMPARE(c().errorMessage(), std::nullopt); // cleared by the change
+        while (size() > 1)
+            remove(0);
+        const int revision = c().revision();
+        if (pricing)
+            c().proposal().pricing.front() = PricingLine{QStringLiteral("Design"), 3, 90};
+        else
+            c().proposal().deliverables.front() =
+                Deliverable{QStringLiteral("Logo"), QStringLiteral("Vector")};
+        remove(0);
+        QCOMPARE(size(), 1);
+        QCOMPARE(c().revision(), revision + 1);
+        if (pricing) {
+            QCOMPARE(c().proposal().pricing.front().description, QString());
+            QCOMPARE(c().proposal().pricing.front().qty, 1.0);
+            QCOMPARE(c().proposal().pricing.front().rate, 0.0);
+        } else {
+            QCOMPARE(c().proposal().deliverables.front().title, QString());
+            QCOMPARE(c().proposal().deliverables.front().detail, QString());
+        }
+        remove(5); // out of range: nothing happens
+        QCOMPARE(c().revision(), revision + 1);
+    }
+
+    void styleCommands() {
+        c().setAccentFromSwatch(QStringLiteral("#0f766e"));
+        QCOMPARE(c().proposal().accentColor, QStringLiteral("#0f766e"));
+        QCOMPARE(c().revision(), 1);
+        c().setLogo(QStringLiteral("iVBORw0KGgo="));
+        QCOMPARE(c().proposal().logo, QStringLiteral("iVBORw0KGgo="));
+        c().removeLogo();
+        QCOMPARE(c().proposal().logo, QString());
+        QCOMPARE(c().revision(), 1);
+        QCOMPARE(c().status(), saving);
+    }
+
+    void exportOfAnInvalidProposalChangesOnlyTheError() {
+        Recorder recorder(c());
+        const QFuture<std::optional<QByteArray>> bytes = c().prepareExport();
+        QVERIFY(finishes(bytes));
+        QCOMPARE(bytes.result(), std::nullopt);
+        QCOMPARE(c().errorMessage(), std::optional(QStringLiteral("Add a proposal title.")));
+        QCOMPARE(recorder.exporting, std::vector<bool>{false});
+        QVERIFY(c().history().empty());
+        QCOMPARE(ControllerFixture::builds.load(), 0);
+        QTest::qWait(50);
+        QVERIFY(!QFileInfo::exists(f->store->folder()));
+
+        QVERIFY(!c().validateForExport());
+        c().replaceProposal(exportable());
+        QVERIFY(c().validateForExport());
+        QCOMPARE(c().errorMessage(), std::nullopt);
+    }
+
+    void exportOfAValidProposalSavesItQuietly() {
+        c().replaceProposal(exportable());
+        QVERIFY(finishes(c().refreshPreview()));
+        Recorder recorder(c());
+        const QFuture<std::optional<QByteArray>> bytes = c().prepareExport();
+        QVERIFY(c().exporting());
+        QVERIFY(finishes(bytes));
+        QVERIFY(!c().exporting());
+        QCOMPARE(bytes.result(), std::optional(QByteArray("pdf:Website redesign:2")));
+        QCOMPARE(c().previewBytes()->chopped(1), bytes.result()->chopped(1)); // the same build input
+        QCOMPARE(int(c().history().size()), 1);
+        QCOMPARE(c().status(), draftSaved);
+        QCOMPARE(recorder.exporting.front(), true);
+        QCOMPARE(recorder.exporting.back(), false);
+    }
+
+    void failedExportBuildReachesTheCaller() {
+        Proposal proposal = exportable();
+        proposal.proposalTitle = QStringLiteral("fail on purpose");
+        c().replaceProposal(proposal);
+        const QFuture<std::optional<QByteArray>> bytes = c().prepareExport();
+        QVERIFY(finishes(bytes));
+        QVERIFY(!c().exporting());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, bytes.result());
+        QCOMPARE(int(c().history().size()), 1); // the quiet save happened before the build
+    }
+
+    void failedPreviewBuildClearsTheBytes() {
+        QVERIFY(finishes(c().refreshPreview()));
+        QVERIFY(c().previewBytes());
+        c().proposal().proposalTitle = QStringLiteral("fail");
+        QVERIFY(finishes(c().refreshPreview()));
+        QVERIFY(!c().previewBytes());
+    }
+
+    void everyBuildIsANewObject() {
+        QVERIFY(finishes(c().refreshPreview()));
+        const auto first = c().previewBytes();
+        QVERIFY(finishes(c().refreshPreview()));
+        QVERIFY(first != c().previewBytes());
+        QCOMPARE(ControllerFixture::fontLoads.load(), 1); // loaded once, then kept
+    }
+
+    void latestBuildStartedWins() {
+        QVERIFY(finishes(c().refreshPreview())); // fonts loaded
+        c().proposal().proposalTitle = QStringLiteral("slow first");
+        const QFuture<void> slow = c().refreshPreview();
+        c().proposal().proposalTitle = QStringLiteral("second");
+        const QFuture<void> fast = c().refreshPreview();
+        QVERIFY(finishes(slow));
+        QVERIFY(finishes(fast));
+        QVERIFY(c().previewBytes()->startsWith("pdf:second:"));
+    }
+
+    void buildsWorkOnACopy() {
+        c().proposal().proposalTitle = QStringLiteral("slow copy");
+        const QFuture<void> built = c().refreshPreview();
+        c().proposal().proposalTitle = QStringLiteral("typed meanwhile");
+        QVERIFY(finishes(built));
+        QVERIFY(c().previewBytes()->startsWith("pdf:slow copy:"));
+    }
+
+    void listenersInOrderAndChangesDuringANotification() {
+        std::vector<QString> calls;
+        WorkspaceController::ListenerId second = 0;
+        WorkspaceController::ListenerId third = 0;
+        c().addListener([&] {
+            calls.push_back(QStringLiteral("first"));
+            if (calls.size() == 1) {
+                c().removeListener(third); // removed before its turn: not called
+                c().addListener([&] { calls.push_back(QStringLiteral("added")); });
+            }
+        });
+        second = c().addListener([&] {
+            calls.push_back(QStringLiteral("second"));
+            c().removeListener(second); // removing itself is safe
+        });
+        third = c().addListener([&] { calls.push_back(QStringLiteral("third")); });
+        c().markChanged();
+        QCOMPARE(calls, (std::vector<QString>{"first", "second"}));
+        calls.clear();
+        c().markChanged();
+        QCOMPARE(calls, (std::vector<QString>{"first", "added"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWorkspaceController)
+#include "test_workspace_controller.moc"
