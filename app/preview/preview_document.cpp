@@ -4,6 +4,8 @@
 #include <QPdfDocument>
 #include <QPdfDocumentRenderOptions>
 
+#include <cstring>
+
 namespace ventrale {
 
 namespace {
@@ -117,6 +119,11 @@ QByteArray rgbaOnWhite(const QImage& bgra) {
         for (int x = 0; x < width; ++x, out += 4) {
             const QRgb pixel = row[x];
             const int alpha = qAlpha(pixel);
+            // Most of a page is either untouched or fully painted.
+            if (alpha == 0) {
+                std::memset(out, 255, 4);
+                continue;
+            }
             if (alpha == 255) {
                 out[0] = uchar(qRed(pixel));
                 out[1] = uchar(qGreen(pixel));
