@@ -10,7 +10,25 @@ namespace {
 // Plenty for every text a person types into a proposal; the cache starts over beyond it.
 constexpr std::size_t shapedLimit = 200'000;
 
-std::shared_ptr<ShapedText> shapeNow(hb_font_t* font, QStringView text) {
+const hb_feature_t kerning{HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
+
+} // namespace
+
+hb_shape_plan_t* FontFace::shapePlan(const hb_segment_properties_t& properties) const {
+    const int script = int(properties.script);
+    {
+        std::shared_lock lock(mutex_);
+        if (auto it = plans_.find(script); it != plans_.end())
+            return it->second.get();
+    }
+    std::unique_lock lock(mutex_);
+    auto& plan = plans_[script];
+    if (!plan)
+        plan.reset(hb_shape_plan_create_cached(program_->face(), &properties, &kerning, 1, nullptr));
+    return plan.get();
+}
+
+std::shared_ptr<const ShapedText> FontFace::shapeNow(QStringView text) const {
     thread_local pdf::HbBuffer buffer(hb_buffer_create());
     hb_buffer_t* buf = buffer.get();
     hb_buffer_reset(buf);
@@ -18,9 +36,9 @@ std::shared_ptr<ShapedText> shapeNow(hb_font_t* font, QStringView text) {
                         int(text.size()));
     hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
     hb_buffer_guess_segment_properties(buf);
-    static const hb_feature_t kerning{HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_START,
-                                      HB_FEATURE_GLOBAL_END};
-    hb_shape(font, buf, &kerning, 1);
+    hb_segment_properties_t properties;
+    hb_buffer_get_segment_properties(buf, &properties);
+    hb_shape_plan_execute(shapePlan(properties), program_->font(), buf, &kerning, 1);
 
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buf, &count);
@@ -31,8 +49,6 @@ std::shared_ptr<ShapedText> shapeNow(hb_font_t* font, QStringView text) {
         shaped->glyphs.push_back({uint16_t(infos[i].codepoint), positions[i].x_advance, infos[i].cluster});
     return shaped;
 }
-
-} // namespace
 
 std::shared_ptr<const FontFace> FontFace::forBytes(const QByteArray& bytes) {
     struct Entry {
@@ -65,7 +81,7 @@ std::shared_ptr<const ShapedText> FontFace::shape(QStringView text) const {
         if (auto it = shaped_.find(text); it != shaped_.end())
             return it->second;
     }
-    std::shared_ptr<const ShapedText> shaped = shapeNow(program_->font(), text);
+    std::shared_ptr<const ShapedText> shaped = shapeNow(text);
     std::unique_lock lock(mutex_);
     if (shaped_.size() >= shapedLimit)
         shaped_.clear();

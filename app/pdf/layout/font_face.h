@@ -47,7 +47,13 @@ public:
 private:
     std::shared_ptr<const pdf::FontProgram> program_;
     double unitsPerEm_;
+    std::shared_ptr<const ShapedText> shapeNow(QStringView text) const;
+    hb_shape_plan_t* shapePlan(const hb_segment_properties_t& properties) const;
+
     mutable std::shared_mutex mutex_;
+    // HarfBuzz looks a plan up anew for every call; for one-word texts that lookup costs as much as
+    // the shaping, so each face keeps its plans, one per script.
+    mutable std::unordered_map<int, pdf::HbShapePlan> plans_;
     struct TextHash {
         using is_transparent = void;
         std::size_t operator()(QStringView text) const { return qHash(text); }

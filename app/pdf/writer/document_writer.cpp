@@ -205,14 +205,20 @@ QByteArray DocumentWriter::finish(const DocumentInformation& info) const {
     }
 
     QByteArray fontEntries;
+    std::vector<SubsetRequest> requests;
     for (const FontUse& use : fonts_) {
-        const FontProgram& program = *use.program;
-        std::vector<uint16_t> glyphs;
+        SubsetRequest& request = requests.emplace_back(SubsetRequest{use.program.get(), {}});
         for (size_t glyph = 0; glyph < use.used.size(); ++glyph) {
             if (use.used[glyph])
-                glyphs.push_back(uint16_t(glyph));
+                request.glyphs.push_back(uint16_t(glyph));
         }
-        const auto subset = fontSubset(program, glyphs);
+    }
+    const auto subsets = fontSubsets(requests);
+    for (size_t f = 0; f < fonts_.size(); ++f) {
+        const FontUse& use = fonts_[f];
+        const FontProgram& program = *use.program;
+        const std::vector<uint16_t>& glyphs = requests[f].glyphs;
+        const auto& subset = subsets[f];
         const QByteArray baseFont = '/' + subset->tag + '+' + program.postScriptName();
         const unsigned upem = program.unitsPerEm();
         const auto& box = program.boundingBox();

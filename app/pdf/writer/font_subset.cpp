@@ -2,6 +2,7 @@
 
 #include "app/pdf/writer/deflate.h"
 
+#include <future>
 #include <map>
 #include <mutex>
 
@@ -72,30 +73,74 @@ std::shared_ptr<const FontSubset> makeSubset(const FontProgram& program,
 
 } // namespace
 
-std::shared_ptr<const FontSubset> fontSubset(const FontProgram& program,
-                                             const std::vector<uint16_t>& glyphs) {
-    // Keyed by the storage of the face's bytes; each entry holds a reference to those bytes, so the
-    // storage cannot be freed and reused by another face while the entry exists.
+namespace {
+
+// Keyed by the storage of the face's bytes; each entry holds a reference to those bytes, so the
+// storage cannot be freed and reused by another face while the entry exists.
+class SubsetCache {
+public:
+    std::shared_ptr<const FontSubset> find(const FontProgram& program, const std::vector<uint16_t>& glyphs) {
+        std::lock_guard lock(mutex_);
+        auto it = entries_.find(Key{program.bytes().constData(), glyphs});
+        return it == entries_.end() ? nullptr : it->second.subset;
+    }
+
+    void insert(const FontProgram& program, const std::vector<uint16_t>& glyphs,
+                std::shared_ptr<const FontSubset> subset) {
+        std::lock_guard lock(mutex_);
+        if (entries_.size() >= cacheLimit)
+            entries_.clear();
+        entries_.try_emplace(Key{program.bytes().constData(), glyphs},
+                             Entry{program.bytes(), std::move(subset)});
+    }
+
+private:
     using Key = std::pair<const char*, std::vector<uint16_t>>;
     struct Entry {
         QByteArray faceBytes;
         std::shared_ptr<const FontSubset> subset;
     };
-    static std::mutex mutex;
-    static std::map<Key, Entry> cache;
+    std::mutex mutex_;
+    std::map<Key, Entry> entries_;
+};
 
-    Key key{program.bytes().constData(), glyphs};
-    {
-        std::lock_guard lock(mutex);
-        if (auto it = cache.find(key); it != cache.end())
-            return it->second.subset;
-    }
+SubsetCache& subsetCache() {
+    static SubsetCache cache;
+    return cache;
+}
+
+} // namespace
+
+std::shared_ptr<const FontSubset> fontSubset(const FontProgram& program,
+                                             const std::vector<uint16_t>& glyphs) {
+    if (auto subset = subsetCache().find(program, glyphs))
+        return subset;
     // Subsetting runs unlocked so two builds never wait for each other's faces.
     auto subset = makeSubset(program, glyphs);
-    std::lock_guard lock(mutex);
-    if (cache.size() >= cacheLimit)
-        cache.clear();
-    return cache.emplace(std::move(key), Entry{program.bytes(), subset}).first->second.subset;
+    subsetCache().insert(program, glyphs, subset);
+    return subset;
+}
+
+std::vector<std::shared_ptr<const FontSubset>> fontSubsets(const std::vector<SubsetRequest>& requests) {
+    std::vector<std::shared_ptr<const FontSubset>> subsets(requests.size());
+    std::vector<size_t> missing;
+    for (size_t i = 0; i < requests.size(); ++i) {
+        subsets[i] = subsetCache().find(*requests[i].program, requests[i].glyphs);
+        if (!subsets[i])
+            missing.push_back(i);
+    }
+    // A first build makes every face's subset at once: one each on its own thread.
+    std::vector<std::future<std::shared_ptr<const FontSubset>>> others;
+    for (size_t m = 1; m < missing.size(); ++m) {
+        const SubsetRequest& request = requests[missing[m]];
+        others.push_back(std::async(std::launch::async,
+                                    [&request] { return fontSubset(*request.program, request.glyphs); }));
+    }
+    if (!missing.empty())
+        subsets[missing[0]] = fontSubset(*requests[missing[0]].program, requests[missing[0]].glyphs);
+    for (size_t m = 1; m < missing.size(); ++m)
+        subsets[missing[m]] = others[m - 1].get();
+    return subsets;
 }
 
 } // namespace ventrale::pdf

@@ -22,4 +22,12 @@ struct FontSubset {
 // edit usually asks for the very same sets again. glyphs must be sorted and unique.
 std::shared_ptr<const FontSubset> fontSubset(const FontProgram& program, const std::vector<uint16_t>& glyphs);
 
+struct SubsetRequest {
+    const FontProgram* program = nullptr;
+    std::vector<uint16_t> glyphs;
+};
+
+// The subsets of several faces, those not kept yet made side by side on their own threads.
+std::vector<std::shared_ptr<const FontSubset>> fontSubsets(const std::vector<SubsetRequest>& requests);
+
 } // namespace ventrale::pdf
