@@ -1,0 +1,58 @@
+#include "app/base/translate.h"
+#include "app/core/app_descriptor.h"
+#include "app/core/workspace_controller.h"
+#include "app/frame/style.h"
+#include "host/main_window.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+QtMessageHandler defaultHandler = nullptr;
+
+// Qt gives up with a fatal message when it cannot start (no display, no platform plug-in); a failed
+// start ends with exit code 1 instead of an abort.
+void exitOnFatalStart(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (defaultHandler)
+        defaultHandler(type, context, message);
+    if (type == QtFatalMsg)
+        std::_Exit(1);
+}
+
+int run(QApplication& app) {
+    using namespace ventrale;
+    installApplicationStyle(app);
+
+    // The controller lives until the process ends; the saved state loads while the first frames
+    // show the fresh default proposal.
+    auto controller = std::make_unique<WorkspaceController>(appDescriptor());
+    controller->loadSavedState();
+
+    MainWindow window(*controller);
+    window.show();
+    // The application's title goes to the platform as its description. Qt appends a display name
+    // to the captions of windows made after it is set, so it is set once the main window exists:
+    // that caption stays "Ventrale".
+    QApplication::setApplicationDisplayName(translate(QStringLiteral("Ventrale – korvani")));
+    qInstallMessageHandler(defaultHandler);
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    defaultHandler = qInstallMessageHandler(exitOnFatalStart);
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("korvani"));
+    QApplication::setApplicationName(QStringLiteral("Ventrale"));
+    QApplication::setApplicationVersion(QStringLiteral(VENTRALE_VERSION));
+    try {
+        return run(app);
+    } catch (...) {
+        // A window that cannot be built ends the process quietly with 1.
+        return 1;
+    }
+}

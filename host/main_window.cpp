@@ -1,0 +1,16 @@
+#include "host/main_window.h"
+
+#include "app/ui/save_file_dialog.h"
+#include "app/ui/workspace.h"
+
+namespace ventrale {
+
+MainWindow::MainWindow(WorkspaceController& controller, QWidget* parent)
+    : QMainWindow(parent) {
+    setWindowTitle(QStringLiteral("Ventrale"));
+    setCentralWidget(new Workspace(controller, std::make_unique<FileSaveDialog>(), this));
+    move(initialPosition);
+    resize(initialSize);
+}
+
+} // namespace ventrale

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QMainWindow>
+
+namespace ventrale {
+
+class WorkspaceController;
+
+// The top-level window: "Ventrale", 1280 x 720 logical pixels at (10, 10), holding the workspace.
+// Everything in it is built by the constructor, so the first frame it paints is complete.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr QPoint initialPosition{10, 10};
+    static constexpr QSize initialSize{1280, 720};
+
+    explicit MainWindow(WorkspaceController& controller, QWidget* parent = nullptr);
+};
+
+} // namespace ventrale

@@ -1,0 +1,235 @@
+#include "app/core/app_descriptor.h"
+#include "app/core/workspace_controller.h"
+#include "app/frame/header_bar.h"
+#include "app/storage/document_store.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/proposal_form.h"
+#include "app/ui/workspace.h"
+#include "save_dialog_double.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace ventrale;
+
+namespace {
+
+// Takes the keys of its sequences for itself through ShortcutOverride, as Qt's text fields do on
+// Linux with Ctrl+E ("end of line").
+class GreedyLineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        return QLineEdit::event(event);
+    }
+};
+
+struct WorkspaceFixture {
+    QTemporaryDir folder;
+    WorkspaceController controller{
+        appDescriptor(), std::make_shared<DocumentStore>(QStringLiteral("ventrale"), folder.path())};
+    SaveDialogDouble* dialog = new SaveDialogDouble;
+    Workspace workspace{controller, std::unique_ptr<SaveFileDialog>(dialog)};
+
+    explicit WorkspaceFixture(int width = 1280) {
+        workspace.resize(width, 720);
+        workspace.show();
+    }
+
+    ProposalForm* form() const { return workspace.findChild<ProposalForm*>(); }
+    HeaderBar* header() const { return workspace.findChild<HeaderBar*>(); }
+    QWidget* divider() const { return workspace.findChild<QWidget*>(QStringLiteral("workspaceDivider")); }
+    QWidget* previewPane() const { return workspace.findChild<QWidget*>(QStringLiteral("workspacePreview")); }
+    QStackedWidget* pages() const {
+        return workspace.findChild<QStackedWidget*>(QStringLiteral("workspacePages"));
+    }
+    MessageBar* messageBar() const { return workspace.findChild<MessageBar*>(); }
+
+    QList<QAbstractButton*> visibleButtons(const QString& text) const {
+        QList<QAbstractButton*> found;
+        for (QAbstractButton* button : workspace.findChildren<QAbstractButton*>())
+            if (button->isVisibleTo(&workspace) &&
+                (button->text() == text || button->toolTip().startsWith(text)))
+                found.append(button);
+        return found;
+    }
+};
+
+} // namespace
+
+class TestWorkspace : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void wideOrNarrowByWidth_data();
+    void wideOrNarrowByWidth();
+    void narrowPreviewPageReturnsToTheFormAsItWas();
+    void wideningLeavesThePreviewPage();
+    void shortcutsWorkFromATextField_data();
+    void shortcutsWorkFromATextField();
+    void exportButtonsStayEnabledWhileTheDialogIsOpen();
+    void messageBarShowsForItsDurationAtTheBottom();
+};
+
+void TestWorkspace::wideOrNarrowByWidth_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("979") << 979 << false;
+    QTest::newRow("980") << 980 << true;
+    QTest::newRow("1200") << 1200 << true;
+}
+
+void TestWorkspace::wideOrNarrowByWidth() {
+    QFETCH(int, width);
+    QFETCH(bool, wide);
+    // Start on the other side of the line, so the switch itself is what is tested.
+    WorkspaceFixture fixture(wide ? 900 : 1280);
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.workspace));
+    fixture.workspace.resize(width, 720);
+    QTRY_COMPARE(fixture.workspace.isWide(), wide);
+
+    QCOMPARE(fixture.header()->isWide(), wide);
+    QCOMPARE(fixture.previewPane()->isVisible(), wide);
+    QCOMPARE(fixture.divider()->isVisible(), wide);
+    QCOMPARE(fixture.visibleButtons(QStringLiteral("Sample")).size(), wide ? 1 : 0);
+    QCOMPARE(fixture.visibleButtons(QStringLiteral("More")).size(), wide ? 0 : 1);
+    if (wide) {
+        QCOMPARE(fixture.form()->width(), 500);
+        QCOMPARE(fixture.divider()->width(), 1);
+        QCOMPARE(fixture.divider()->x(), 500);
+        QCOMPARE(fixture.previewPane()->width(), width - 501);
+    } else {
+        QCOMPARE(fixture.form()->width(), width);
+        QCOMPARE(fixture.visibleButtons(QStringLiteral("Preview")).size(), 1);
+    }
+}
+
+void TestWorkspace::narrowPreviewPageReturnsToTheFormAsItWas() {
+    WorkspaceFixture fixture(900);
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.workspace));
+    auto* field = fixture.form()->findChild<QLineEdit*>();
+    QVERIFY(field);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral(" kept"));
+    const QString typed = field->text();
+    auto* scroll = fixture.form()->findChild<QScrollArea*>();
+    QVERIFY(scroll);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    const int scrolled = scroll->verticalScrollBar()->value();
+
+    fixture.visibleButtons(QStringLiteral("Preview")).value(0)->click();
+    QVERIFY(fixture.pages()->currentIndex() != 0);
+    QVERIFY(!fixture.form()->isVisible());
+    fixture.workspace.showForm();
+
+    QVERIFY(fixture.form()->isVisible());
+    QCOMPARE(field->text(), typed);
+    QCOMPARE(scroll->verticalScrollBar()->value(), scrolled);
+}
+
+void TestWorkspace::wideningLeavesThePreviewPage() {
+    WorkspaceFixture fixture(900);
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.workspace));
+    fixture.workspace.showPreviewPage();
+    QVERIFY(fixture.pages()->currentIndex() != 0);
+    fixture.workspace.resize(1280, 720);
+    QTRY_COMPARE(fixture.pages()->currentIndex(), 0);
+    QVERIFY(fixture.previewPane()->isVisible());
+}
+
+void TestWorkspace::shortcutsWorkFromATextField_data() {
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<bool>("greedyField");
+    const QKeySequence keys[] = {QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::CTRL | Qt::Key_S),
+                                 QKeySequence(Qt::CTRL | Qt::Key_E)};
+    for (const QKeySequence& sequence : keys) {
+        QTest::addRow("%s in a form field", qPrintable(sequence.toString())) << sequence << false;
+        QTest::addRow("%s in a field that claims it", qPrintable(sequence.toString())) << sequence << true;
+    }
+}
+
+void TestWorkspace::shortcutsWorkFromATextField() {
+    QFETCH(QKeySequence, keys);
+    QFETCH(bool, greedyField);
+    WorkspaceFixture fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.workspace));
+    fixture.controller.loadSample();
+    const QString number = fixture.controller.proposal().proposalNumber;
+
+    QLineEdit* field =
+        greedyField ? new GreedyLineEdit(fixture.form()) : fixture.form()->findChild<QLineEdit*>();
+    QVERIFY(field);
+    field->show();
+    fixture.workspace.activateWindow();
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keySequence(field, keys);
+
+    if (keys == QKeySequence(Qt::CTRL | Qt::Key_N)) {
+        QVERIFY(fixture.controller.proposal().proposalNumber != number);
+    } else if (keys == QKeySequence(Qt::CTRL | Qt::Key_S)) {
+        QTRY_COMPARE(fixture.controller.history().size(), std::size_t(1));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.dialog->isOpen(), 20000);
+        QCOMPARE(fixture.dialog->lastName, QStringLiteral("%1.pdf").arg(number));
+    }
+}
+
+void TestWorkspace::exportButtonsStayEnabledWhileTheDialogIsOpen() {
+    WorkspaceFixture fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.workspace));
+    fixture.controller.loadSample();
+    const QList<QAbstractButton*> buttons = fixture.visibleButtons(QStringLiteral("Export PDF"));
+    QCOMPARE(buttons.size(), 2);
+
+    buttons.front()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.dialog->isOpen(), 20000);
+    for (QAbstractButton* button : buttons)
+        QVERIFY(button->isEnabled());
+
+    // A second export may start while the first dialog is still open.
+    buttons.back()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.dialog->opened, 2, 20000);
+    fixture.dialog->answer(SaveOutcome::Saved);
+    QTRY_COMPARE(fixture.messageBar()->message(), QStringLiteral("PDF saved."));
+}
+
+void TestWorkspace::messageBarShowsForItsDurationAtTheBottom() {
+    WorkspaceFixture fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.workspace));
+    MessageBar* bar = fixture.messageBar();
+    bar->setDuration(std::chrono::milliseconds(400));
+
+    showTransientMessage(fixture.form(), QStringLiteral("PDF saved."));
+    QCOMPARE(bar->message(), QStringLiteral("PDF saved."));
+    QVERIFY(bar->isVisible());
+    const QRect area = bar->geometry();
+    QVERIFY(qAbs(area.center().x() - fixture.workspace.width() / 2) <= 1);
+    QCOMPARE(area.bottom(), fixture.workspace.height() - 24 - 1);
+
+    // Typing does not shorten it, and the bar follows the window's bottom edge.
+    QTest::keyClicks(fixture.form()->findChild<QLineEdit*>(), QStringLiteral("abc"));
+    fixture.workspace.resize(1100, 640);
+    QTest::qWait(150);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->geometry().bottom(), 640 - 24 - 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 2000);
+    QCOMPARE(bar->message(), QString());
+}
+
+QTEST_MAIN(TestWorkspace)
+#include "test_workspace.moc"
