@@ -82,7 +82,10 @@ private:
         const size_t first = pieces_.size();
         for (int position = start; position < end;) {
             const int run = runAt(position);
-            const int pieceEnd = std::min(end, runs_[size_t(run)].end);
+            // The spaces after a word are shaped on their own: some faces kern a hyphen or a
+            // letter against a following space, which would swallow the gap between words.
+            const int pieceEnd =
+                std::min({end, runs_[size_t(run)].end, position < contentEnd ? contentEnd : end});
             const TextStyle& style = runs_[size_t(run)].source->style;
             const FontFace& face = *runs_[size_t(run)].face;
             Piece piece{run,

@@ -158,6 +158,20 @@ private Q_SLOTS:
         QCOMPARE(lines[0].frame.width, textWidth(item));
     }
 
+    void wordsAreNotKernedAgainstTheFollowingSpace() {
+        // Public Sans kerns a hyphen against a following space enough to swallow the gap.
+        const Frame frame = layoutBlock(text(QStringLiteral("Week 5 - QA")), {500});
+        const auto& item = std::get<TextItem>(frame.items.front());
+        const auto& program = *item.face->program();
+        const double scale = item.size / program.unitsPerEm();
+        const auto hyphen = std::find_if(item.glyphs.begin(), item.glyphs.end(), [&](const TextGlyph& g) {
+            return item.text.mid(g.textStart, 1) == u"-";
+        });
+        QVERIFY(hyphen != item.glyphs.end());
+        QCOMPARE((hyphen + 1)->x - hyphen->x, program.advance(hyphen->id) * scale);
+        QCOMPARE((hyphen + 2)->x - (hyphen + 1)->x, program.advance((hyphen + 1)->id) * scale);
+    }
+
     void lineHeightAddsSpaceBetweenLinesOnly() {
         const TextStyle s = style(8.5, 1.72);
         const auto face = FontFace::forBytes(s.face);
