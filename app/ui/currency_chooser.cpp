@@ -19,7 +19,7 @@ constexpr int textPixels = 15;
 // The combo box covers the whole box but draws only its text; the frame draws box, label and the
 // drop-down arrow. Its list has roomy rows.
 const char* const bareComboStyle =
-    "QComboBox { border: none; background: transparent; padding: 0 0 0 16px; margin: 0; }"
+    "QComboBox { border: none; background: transparent; padding: 0 16px; margin: 0; }"
     "QComboBox::drop-down { border: none; width: 0; }"
     "QComboBox::down-arrow { image: none; width: 0; }"
     "QComboBox QAbstractItemView { padding: 4px 0; font-size: 15px; }"

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -102,10 +103,12 @@ void FormDateField::paintEvent(QPaintEvent* event) {
     painter.setFont(textFont);
     painter.setPen(ThemeManager::instance().scheme().onSurface);
     const QRect box = boxRect();
-    const QRect textRect(horizontalPadding, box.top(), box.width() - horizontalPadding - trailingSpace(),
-                         box.height());
+    const QRect textRect = visualRect(
+        QRect(horizontalPadding, box.top(), box.width() - horizontalPadding - trailingSpace(), box.height()));
     const QString text = QFontMetrics(textFont).elidedText(m_display, Qt::ElideRight, textRect.width());
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    const Qt::Alignment alignment =
+        QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter);
+    painter.drawText(textRect, int(alignment) | Qt::TextSingleLine, text);
 }
 
 } // namespace ventrale

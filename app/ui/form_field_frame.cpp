@@ -6,8 +6,10 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QStyle>
 #include <QVariantAnimation>
+
+#include <cmath>
 
 namespace ventrale {
 
@@ -49,6 +51,10 @@ void FormFieldFrame::setTrailingIcon(const QString& name) {
     m_trailingIcon = name;
     m_icon = QIcon();
     update();
+}
+
+QRect FormFieldFrame::visualRect(const QRect& logical) const {
+    return QStyle::visualRect(layoutDirection(), rect(), logical);
 }
 
 int FormFieldFrame::trailingSpace() const {
@@ -116,15 +122,19 @@ void FormFieldFrame::paintEvent(QPaintEvent*) {
     const qreal scale = 1.0 - progress * (1.0 - qreal(floatingLabelPixels) / restingLabelPixels);
     const QRectF box = boxRect();
 
+    // The label's text, elided to the room between the paddings.
+    const qreal maxWidth = (box.width() - horizontalPadding - trailingSpace()) / scale;
+    const QString labelText = metrics.elidedText(m_label, Qt::ElideRight, maxWidth);
+    const qreal labelWidth = metrics.horizontalAdvance(labelText) * scale;
+
     // The outline, with a gap where the floating label crosses it.
     const qreal penWidth = m_focused ? 2.0 : 1.0;
     const QColor outlineColour = m_focused ? scheme.primary : m_hovered ? scheme.onSurface : scheme.outline;
-    const qreal labelWidth = metrics.horizontalAdvance(m_label) * scale;
     painter.save();
-    if (progress > 0 && !m_label.isEmpty()) {
-        const qreal gapWidth = (labelWidth + 2 * labelGapPadding) * progress;
-        const QRectF gap(horizontalPadding - labelGapPadding, 0, gapWidth, box.top() + penWidth + 1);
-        painter.setClipRegion(QRegion(rect()) - QRegion(gap.toAlignedRect()));
+    if (progress > 0 && !labelText.isEmpty()) {
+        const int gapWidth = int(std::ceil((labelWidth + 2 * labelGapPadding) * progress));
+        const QRect gap(horizontalPadding - labelGapPadding, 0, gapWidth, int(box.top() + penWidth + 1));
+        painter.setClipRegion(QRegion(rect()) - QRegion(visualRect(gap)));
     }
     painter.setPen(QPen(outlineColour, penWidth));
     painter.setBrush(Qt::NoBrush);
@@ -133,16 +143,16 @@ void FormFieldFrame::paintEvent(QPaintEvent*) {
     painter.restore();
 
     // The label: resting inside the box or floating on its top edge.
-    if (!m_label.isEmpty()) {
+    if (!labelText.isEmpty()) {
         const qreal restingCentre = box.top() + m_restingLabelCentre;
         const qreal centre = restingCentre + (box.top() - restingCentre) * progress;
+        const qreal x = layoutDirection() == Qt::RightToLeft ? width() - horizontalPadding - labelWidth
+                                                             : qreal(horizontalPadding);
         painter.setFont(labelFont);
         painter.setPen(m_focused ? scheme.primary : scheme.onSurfaceVariant);
-        painter.translate(horizontalPadding, centre);
+        painter.translate(x, centre);
         painter.scale(scale, scale);
-        const qreal maxWidth = (box.width() - horizontalPadding - trailingSpace()) / scale;
-        const QString text = metrics.elidedText(m_label, Qt::ElideRight, maxWidth);
-        painter.drawText(QPointF(0, (metrics.ascent() - metrics.descent()) / 2), text);
+        painter.drawText(QPointF(0, (metrics.ascent() - metrics.descent()) / 2), labelText);
         painter.resetTransform();
     }
 
@@ -153,7 +163,7 @@ void FormFieldFrame::paintEvent(QPaintEvent*) {
         }
         const QRect iconRect(width() - iconPadding - iconSize, int(box.center().y()) - iconSize / 2 + 1,
                              iconSize, iconSize);
-        m_icon.paint(&painter, iconRect);
+        m_icon.paint(&painter, visualRect(iconRect));
     }
 }
 

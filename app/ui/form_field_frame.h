@@ -33,6 +33,8 @@ protected:
     // An icon at the right end of the box (a Material Symbols name), drawn in onSurfaceVariant.
     void setTrailingIcon(const QString& name);
     int trailingSpace() const;
+    // A rectangle given for left-to-right, mirrored when the interface runs right to left.
+    QRect visualRect(const QRect& logical) const;
     // Where the resting label's text is centred vertically, measured from the box's top edge.
     void setRestingLabelCentre(int y);
     // Whether the label floats; animated.

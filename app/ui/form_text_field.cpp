@@ -197,13 +197,15 @@ void FormTextField::resizeEvent(QResizeEvent* event) {
     const int left = horizontalPadding;
     const int right = trailingSpace();
     if (m_line) {
-        m_line->setGeometry(left - lineEditInnerMargin, box.top(),
-                            box.width() - left - right + lineEditInnerMargin, box.height());
+        m_line->setGeometry(
+            visualRect(QRect(left - lineEditInnerMargin, box.top(),
+                             box.width() - left - right + lineEditInnerMargin, box.height())));
         return;
     }
     // QLineEdit draws its text one pixel further in than QTextEdit; keep both text columns aligned.
-    m_multi->setGeometry(left + 1, box.top() + multiLinePadding, box.width() - left - right - 1,
-                         box.height() - 2 * multiLinePadding);
+    m_multi->setGeometry(
+        visualRect(QRect(left + 1, box.top() + multiLinePadding, box.width() - left - right - 1,
+                         box.height() - 2 * multiLinePadding)));
 }
 
 void FormTextField::focusChanged(bool) {

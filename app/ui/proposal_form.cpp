@@ -242,20 +242,21 @@ void ProposalForm::showEvent(QShowEvent* event) {
     }
 }
 
-// The scroll bar stands in the form's right padding, so the cards keep their width whether or
-// not it shows.
+// The scroll bar stands in the form's padding on its side, so the cards keep their width whether
+// or not it shows.
 bool ProposalForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_scrollArea->verticalScrollBar() &&
-        (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Resize)) {
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Resize ||
+         event->type() == QEvent::LayoutDirectionChange)) {
         const QScrollBar* bar = m_scrollArea->verticalScrollBar();
         const int barWidth = bar->isVisibleTo(m_scrollArea) ? bar->width() : 0;
         QLayout* layout = m_scrollArea->widget()->layout();
-        QMargins margins = layout->contentsMargins();
-        const int right = std::max(0, formPadding - barWidth);
-        if (margins.right() != right) {
-            margins.setRight(right);
+        const int barSide = std::max(0, formPadding - barWidth);
+        const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+        const QMargins margins(rightToLeft ? barSide : formPadding, formPadding,
+                               rightToLeft ? formPadding : barSide, formPadding);
+        if (layout->contentsMargins() != margins)
             layout->setContentsMargins(margins);
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

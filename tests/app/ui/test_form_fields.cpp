@@ -72,6 +72,8 @@ private Q_SLOTS:
     void multiLineFieldGrowsWithItsText();
     void singleLineFieldPassesItsInputKind_data();
     void singleLineFieldPassesItsInputKind();
+    void rightToLeftMirrorsTheEditor_data();
+    void rightToLeftMirrorsTheEditor();
     void dateFieldShowsTheDisplayDate_data();
     void dateFieldShowsTheDisplayDate();
     void pickerOpensOnTheStoredDateWithinRange_data();
@@ -219,6 +221,30 @@ void TestFormFields::singleLineFieldPassesItsInputKind() {
     FormTextField field(QStringLiteral("Email"), QString(), {}, options);
     QCOMPARE(int(field.editor()->inputMethodHints()), hint);
     QCOMPARE(field.editor()->accessibleName(), QStringLiteral("Email"));
+}
+
+void TestFormFields::rightToLeftMirrorsTheEditor_data() {
+    QTest::addColumn<int>("lines");
+    QTest::newRow("single line") << 1;
+    QTest::newRow("multi-line") << 3;
+}
+
+void TestFormFields::rightToLeftMirrorsTheEditor() {
+    QFETCH(int, lines);
+    FormTextField leftToRight(QStringLiteral("Address"), QString(), {}, optionsFor(300, lines));
+    FormTextField rightToLeft(QStringLiteral("Address"), QString(), {}, optionsFor(300, lines));
+    rightToLeft.setLayoutDirection(Qt::RightToLeft);
+    for (FormTextField* field : {&leftToRight, &rightToLeft}) {
+        field->resize(452, field->sizeHint().height());
+        field->show();
+        QVERIFY(QTest::qWaitForWindowExposed(field));
+    }
+    const QRect ltr = leftToRight.editor()->geometry();
+    const QRect rtl = rightToLeft.editor()->geometry();
+    QVERIFY(ltr.left() > 0);
+    QCOMPARE(rtl.width(), ltr.width());
+    QCOMPARE(rtl.top(), ltr.top());
+    QCOMPARE(452 - 1 - rtl.right(), ltr.left());
 }
 
 void TestFormFields::dateFieldShowsTheDisplayDate_data() {
