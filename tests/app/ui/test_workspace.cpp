@@ -81,6 +81,7 @@ private Q_SLOTS:
     void wideningLeavesThePreviewPage();
     void shortcutsWorkFromATextField_data();
     void shortcutsWorkFromATextField();
+    void tooltipsNameTheKeys();
     void exportButtonsStayEnabledWhileTheDialogIsOpen();
     void messageBarShowsForItsDurationAtTheBottom();
 };
@@ -186,6 +187,23 @@ void TestWorkspace::shortcutsWorkFromATextField() {
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(fixture.dialog->isOpen(), 20000);
         QCOMPARE(fixture.dialog->lastName, QStringLiteral("%1.pdf").arg(number));
+    }
+}
+
+void TestWorkspace::tooltipsNameTheKeys() {
+    WorkspaceFixture fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.workspace));
+    const std::pair<QString, QKeySequence> commands[] = {
+        {QStringLiteral("New"), QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {QStringLiteral("Save"), QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {QStringLiteral("Export PDF"), QKeySequence(Qt::CTRL | Qt::Key_E)},
+    };
+    for (const auto& [label, keys] : commands) {
+        const QList<QAbstractButton*> buttons = fixture.visibleButtons(label);
+        QVERIFY2(!buttons.isEmpty(), qPrintable(label));
+        for (QAbstractButton* button : buttons)
+            QCOMPARE(button->toolTip(),
+                     label + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + ')');
     }
 }
 
