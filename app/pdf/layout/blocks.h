@@ -32,7 +32,8 @@ struct Edges {
     static Edges all(double v) { return {v, v, v, v}; }
 };
 
-// Each side that has a colour gets a solid 1 pt border, drawn inside the box's outline.
+// Each side that has a colour gets a solid 1 pt border, drawn inside the box's outline. Four sides of
+// one colour follow the corner radius; single sides are straight rules.
 struct Borders {
     std::optional<QColor> left{};
     std::optional<QColor> top{};
@@ -137,7 +138,8 @@ using BlockKind =
 
 struct Block {
     BlockKind kind{};
-    // Inside a row or column: take a share of the main-axis space the siblings leave.
+    // Inside a row: take a share of the width the siblings leave, and that whole share. Columns are
+    // as tall as their content, so there is no height to share and the flag changes nothing there.
     bool flexible = false;
     // When not empty, the document outline gets an entry with this title pointing at the block.
     QString outlineTitle{};
