@@ -58,8 +58,9 @@ void PdfPreview::createPageView() {
     m_scrollArea->viewport()->setAutoFillBackground(false);
     m_scrollArea->setAutoFillBackground(false);
     m_column = new PageColumn;
-    m_column->setAutoFillBackground(false);
     m_scrollArea->setWidget(m_column);
+    // setWidget turns the widget's background filling on; the pane paints the surface behind it.
+    m_column->setAutoFillBackground(false);
     m_stack->addWidget(m_scrollArea);
 
     m_scrollBar = new QScrollBar(Qt::Vertical, this);
