@@ -413,6 +413,23 @@ private Q_SLOTS:
         QCOMPARE(first.size() + second.size(), 2 * 2 + 80);
     }
 
+    void degenerateBlocksLayOutWithoutFault() {
+        TableBlock noColumns;
+        noColumns.rows = {TableRow{{BoxBlock{}}}};
+        BoxBlock narrow;
+        narrow.width = 4;
+        narrow.padding = Edges::all(10);
+        narrow.content = {text(QStringLiteral("text in a box narrower than its padding"))};
+        const Blocks blocks{Block{ParagraphBlock{}}, text(QString()),  Block{RowBlock{}},
+                            Block{ColumnBlock{}},    Block{noColumns}, Block{narrow},
+                            Block{ImageBlock{}}};
+        const LaidOutPages pages = layoutPages(flowOf(blocks));
+        QCOMPARE(int(pages.pages.size()), 1);
+        // Even at no width every character gets a line of its own rather than being lost.
+        const Frame zero = layoutBlock(text(QStringLiteral("abc")), {0});
+        QCOMPARE(texts(zero), (QStringList{"a", "b", "c"}));
+    }
+
     void blockTallerThanAPageFails() {
         PageFlow flow = flowOf({fixedBox(10, 800)});
         flow.footer = [](int, int) { return Blocks{gap(0, 20)}; };
