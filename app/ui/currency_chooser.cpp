@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -28,10 +29,13 @@ const char* const bareComboStyle =
 
 constexpr int listGap = 4;
 
-// Opens its list under the field rather than over it, so the field and its label stay in view.
+// Opens its list under the field rather than over it, so the field and its label stay in view,
+// and leaves the mouse wheel to the form: scrolling past the field never changes the currency.
 class DropDownComboBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
+
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 
     void showPopup() override {
         QComboBox::showPopup();
@@ -64,6 +68,7 @@ CurrencyChooser::CurrencyChooser(const QString& value, ChangeHandler onChange, Q
         m_combo->addItem(code);
     m_combo->setCurrentIndex(std::max(0, m_combo->findText(value)));
     m_combo->setAccessibleName(label());
+    m_combo->setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_combo);
     trackFocusOf(m_combo);
     setTrailingIcon(QStringLiteral("arrow_drop_down"));

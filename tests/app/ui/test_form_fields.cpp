@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QWheelEvent>
 
 using namespace ventrale;
 
@@ -332,6 +333,15 @@ void TestFormFields::currencyChooserOffersTheEightCodesAndWritesTheChoice() {
     showAndFocus(chooser, combo);
     QTest::keyClick(combo, Qt::Key_Down);
     QCOMPARE(edits.texts, QStringList{QStringLiteral("EUR")});
+
+    // The wheel scrolls the form past the field; it never picks a currency.
+    const QPointF centre = combo->rect().center();
+    QWheelEvent wheel(centre, combo->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &wheel);
+    QVERIFY(!wheel.isAccepted());
+    QCOMPARE(chooser.code(), QStringLiteral("EUR"));
+    QCOMPARE(edits.texts.size(), 1);
 }
 
 QTEST_MAIN(TestFormFields)
