@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -262,6 +263,7 @@ bool ProposalForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ProposalForm::setWide(bool wide) {
+    m_wide = wide;
     m_previewButton->setVisible(!wide);
 }
 
@@ -282,8 +284,13 @@ void ProposalForm::refresh() {
     const std::optional<QString>& error = m_controller.errorMessage();
     if (error && m_errorBanner->message() != *error)
         m_errorBanner->setMessage(*error);
-    if (m_errorBanner->isHidden() == error.has_value())
+    if (m_errorBanner->isHidden() == error.has_value()) {
         m_errorBanner->setVisible(error.has_value());
+        // On a narrow window the foot's banner is the only place the error shows: bring it into
+        // view once the layout has made room for it.
+        if (error && !m_wide)
+            QTimer::singleShot(0, this, [this] { m_scrollArea->ensureWidgetVisible(m_errorBanner); });
+    }
 
     const bool exporting = m_controller.exporting();
     if (m_progressBar->isHidden() == exporting)

@@ -62,6 +62,7 @@ private:
     WorkspaceController::ListenerId m_listener = 0;
     int m_revision = 0;
     bool m_shownOnce = false;
+    bool m_wide = false;
     // One per editor: sets its value again from the proposal.
     std::vector<std::function<void(const Proposal&)>> m_reloads;
 

@@ -255,6 +255,11 @@ void TestProposalForm::errorBannerShowsTheErrorUntilTheNextEdit() {
 
     QTest::keyClicks(f.editor(QStringLiteral("Client name")), QStringLiteral("J"));
     QVERIFY(!banner->isVisible());
+
+    // On a narrow window the form scrolls the banner into view, wherever the user was.
+    f.form->setWide(false);
+    QVERIFY(!f.controller.validateForExport());
+    QTRY_VERIFY(banner->visibleRegion().boundingRect().height() == banner->height());
 }
 
 void TestProposalForm::previewButtonOnlyWhenNarrow() {
