@@ -13,7 +13,6 @@
 #include "app/ui/shortcuts.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -59,14 +58,10 @@ Workspace::Workspace(WorkspaceController& controller, std::unique_ptr<SaveFileDi
 
     m_pages->addWidget(createHomePage());
     createShortcuts();
-    m_messageBar = new MessageBar(this);
+    new MessageBar(this);
 }
 
 Workspace::~Workspace() = default;
-
-void Workspace::showTransientMessage(const QString& text) {
-    m_messageBar->showMessage(text);
-}
 
 void Workspace::exportPdf() {
     if (m_controller.exporting())
@@ -95,25 +90,12 @@ void Workspace::createHeaderBar() {
     m_header = new HeaderBar(QStringLiteral("Ventrale"), QStringLiteral("description"),
                              QStringLiteral("ventrale"), this);
     // The commands are started and not waited for; their outcome shows in the status line.
-    QPointer<WorkspaceController> controller(&m_controller);
     m_header->setActions({
-        HeaderAction{translate(QStringLiteral("Sample")),
-                     [controller] {
-                         if (controller)
-                             controller->loadSample();
-                     },
-                     QString(), QStringLiteral("Load sample"), QKeySequence()},
-        HeaderAction{translate(QStringLiteral("New")),
-                     [controller] {
-                         if (controller)
-                             controller->newProposal();
-                     },
+        HeaderAction{translate(QStringLiteral("Sample")), [this] { m_controller.loadSample(); }, QString(),
+                     QStringLiteral("Load sample"), QKeySequence()},
+        HeaderAction{translate(QStringLiteral("New")), [this] { m_controller.newProposal(); },
                      QStringLiteral("note_add"), QStringLiteral("New proposal"), newProposalShortcut()},
-        HeaderAction{translate(QStringLiteral("Save")),
-                     [controller] {
-                         if (controller)
-                             controller->saveToHistory();
-                     },
+        HeaderAction{translate(QStringLiteral("Save")), [this] { m_controller.saveToHistory(); },
                      QStringLiteral("save"), QStringLiteral("Save on this device"), saveShortcut()},
     });
     m_header->setWide(m_wide);
@@ -160,19 +142,11 @@ void Workspace::createPreviewPage() {
 }
 
 void Workspace::createShortcuts() {
-    QPointer<WorkspaceController> controller(&m_controller);
-    auto* newShortcut = new QShortcut(newProposalShortcut(), this);
-    connect(newShortcut, &QShortcut::activated, this, [controller] {
-        if (controller)
-            controller->newProposal();
-    });
-    auto* save = new QShortcut(saveShortcut(), this);
-    connect(save, &QShortcut::activated, this, [controller] {
-        if (controller)
-            controller->saveToHistory();
-    });
-    auto* exportKey = new QShortcut(exportShortcut(), this);
-    connect(exportKey, &QShortcut::activated, this, &Workspace::exportPdf);
+    connect(new QShortcut(newProposalShortcut(), this), &QShortcut::activated, this,
+            [this] { m_controller.newProposal(); });
+    connect(new QShortcut(saveShortcut(), this), &QShortcut::activated, this,
+            [this] { m_controller.saveToHistory(); });
+    connect(new QShortcut(exportShortcut(), this), &QShortcut::activated, this, &Workspace::exportPdf);
     new ShortcutClaim(this, {newProposalShortcut(), saveShortcut(), exportShortcut()});
 }
 

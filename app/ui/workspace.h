@@ -9,7 +9,6 @@ class QStackedWidget;
 namespace ventrale {
 
 class HeaderBar;
-class MessageBar;
 class PreviewPage;
 class PreviewPanel;
 class ProposalForm;
@@ -31,7 +30,6 @@ public:
     ~Workspace() override;
 
     bool isWide() const { return m_wide; }
-    void showTransientMessage(const QString& text);
 
     void exportPdf();
     void showPreviewPage();
@@ -57,7 +55,6 @@ private:
     QWidget* m_divider = nullptr;
     PreviewPanel* m_preview = nullptr;
     PreviewPage* m_previewPage = nullptr;
-    MessageBar* m_messageBar = nullptr;
 };
 
 } // namespace ventrale
