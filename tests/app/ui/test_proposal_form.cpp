@@ -4,12 +4,14 @@
 #include "app/model/defaults.h"
 #include "app/storage/document_store.h"
 #include "app/ui/currency_chooser.h"
+#include "app/ui/form_date_dialog.h"
 #include "app/ui/form_date_field.h"
 #include "app/ui/form_status_line.h"
 #include "app/ui/form_text_field.h"
 #include "app/ui/proposal_form.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
@@ -120,6 +122,8 @@ private Q_SLOTS:
     void titleKeeps140Characters();
     void statusLineShowsTheControllerStatus();
     void currencyChoiceWritesTheCode();
+    void pickedDateWritesTheField_data();
+    void pickedDateWritesTheField();
     void errorBannerShowsTheErrorUntilTheNextEdit();
     void previewButtonOnlyWhenNarrow();
     void exportButtonIsDisabledWhileExporting();
@@ -239,6 +243,31 @@ void TestProposalForm::currencyChoiceWritesTheCode() {
     QTest::keyClick(combo, Qt::Key_Down);
     QTest::keyClick(combo, Qt::Key_Down);
     QCOMPARE(f.controller.proposal().currency, QStringLiteral("GBP"));
+    QCOMPARE(f.controller.status(), QStringLiteral("Saving…"));
+}
+
+void TestProposalForm::pickedDateWritesTheField_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("issue date") << QStringLiteral("Issue date") << QStringLiteral("issueDate");
+    QTest::newRow("valid until") << QStringLiteral("Valid until") << QStringLiteral("validUntil");
+}
+
+void TestProposalForm::pickedDateWritesTheField() {
+    QFETCH(QString, label);
+    QFETCH(QString, key);
+    Fixture f;
+    QVERIFY(f.ready());
+    auto* field = f.form->findChild<FormDateField*>(label);
+    f.focus(field);
+    QTest::keyClick(field, Qt::Key_Space);
+    FormDateDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = f.form->findChild<FormDateDialog*>()) != nullptr);
+    dialog->calendar()->setSelectedDate(QDate(2031, 2, 3));
+    dialog->accept();
+
+    QCOMPARE(valueOf(f.controller.proposal(), key.toLatin1().constData()), QStringLiteral("2031-02-03"));
+    QCOMPARE(field->displayText(), QStringLiteral("Feb 03, 2031"));
     QCOMPARE(f.controller.status(), QStringLiteral("Saving…"));
 }
 
