@@ -78,6 +78,8 @@ private:
     double contentHeight_;
 };
 
+// Throws UnplaceableBlockError as above, and std::invalid_argument when a text style's face is not
+// a font.
 QByteArray writeDocument(const Document& document);
 
 // Whether an ImageBlock with these bytes is drawn (the bytes decode within the pixel limit); lets a

@@ -63,6 +63,12 @@ std::shared_ptr<const FontFace> FontFace::forBytes(const QByteArray& bytes) {
         if (entry.bytes.constData() == bytes.constData() && entry.bytes.size() == bytes.size())
             return entry.face;
     }
+    // Another copy of a face already known (a caller that reads its fonts again) shares that face,
+    // so the registry grows only with distinct faces.
+    for (const Entry& entry : faces) {
+        if (entry.bytes == bytes)
+            return entry.face;
+    }
     auto program = pdf::FontProgram::fromBytes(bytes);
     if (!program)
         throw std::invalid_argument("the text style's face is not a font");

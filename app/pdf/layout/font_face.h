@@ -30,8 +30,9 @@ struct ShapedText {
 // two builds can share them.
 class FontFace {
 public:
-    // The face whose file these bytes hold, made once per storage of the bytes for the life of the
-    // process. Throws std::invalid_argument when the bytes are not a font.
+    // The face whose file these bytes hold, made once per distinct file for the life of the process
+    // (found by the bytes' storage first, by their content otherwise). Throws std::invalid_argument
+    // when the bytes are not a font.
     static std::shared_ptr<const FontFace> forBytes(const QByteArray& bytes);
 
     explicit FontFace(std::shared_ptr<const pdf::FontProgram> program);

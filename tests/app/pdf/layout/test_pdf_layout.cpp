@@ -213,6 +213,14 @@ private Q_SLOTS:
         QVERIFY(company.origin.x() > name.origin.x());
     }
 
+    void copiesOfAFaceShareOneFace() {
+        const QByteArray copy(regular().constData(), regular().size());
+        QVERIFY(copy.constData() != regular().constData());
+        QCOMPARE(FontFace::forBytes(copy).get(), FontFace::forBytes(regular()).get());
+        QVERIFY(FontFace::forBytes(bold()).get() != FontFace::forBytes(regular()).get());
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, FontFace::forBytes(QByteArray("not a font")));
+    }
+
     void flexibleChildrenShareTheSpaceLeft() {
         RowBlock row;
         row.children = {gap(100, 10), Block::flex(text(QStringLiteral("a"))),
