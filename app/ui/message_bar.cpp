@@ -20,6 +20,8 @@ constexpr int sideMargin = 24;
 constexpr int narrowestBar = 288;
 constexpr int widestBar = 640;
 constexpr qreal cornerRadius = 8;
+// Room around the bar for its soft shadow.
+constexpr int shadowSpread = 6;
 
 } // namespace
 
@@ -33,7 +35,7 @@ MessageBar::MessageBar(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
 
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 0, 16, 0);
+    layout->setContentsMargins(shadowSpread + 16, shadowSpread, shadowSpread + 16, shadowSpread);
     m_text->setWordWrap(false);
     m_text->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     layout->addWidget(m_text);
@@ -77,8 +79,14 @@ void MessageBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
+    const QRectF bar = QRectF(rect()).adjusted(shadowSpread, shadowSpread, -shadowSpread, -shadowSpread);
+    for (int ring = shadowSpread; ring > 0; --ring) {
+        painter.setBrush(QColor(0, 0, 0, 6));
+        painter.drawRoundedRect(bar.adjusted(-ring, -ring + 2, ring, ring), cornerRadius + ring,
+                                cornerRadius + ring);
+    }
     painter.setBrush(ThemeManager::instance().scheme().inverseSurface);
-    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.drawRoundedRect(bar, cornerRadius, cornerRadius);
 }
 
 void MessageBar::applyColours() {
@@ -92,7 +100,8 @@ void MessageBar::placeAtBottom() {
     const int textWidth = m_text->sizeHint().width() + 32;
     const int available = std::max(0, host->width() - 2 * sideMargin);
     const int width = std::min({std::max(narrowestBar, textWidth), widestBar, available});
-    setGeometry((host->width() - width) / 2, host->height() - bottomMargin - barHeight, width, barHeight);
+    const QRect bar((host->width() - width) / 2, host->height() - bottomMargin - barHeight, width, barHeight);
+    setGeometry(bar.adjusted(-shadowSpread, -shadowSpread, shadowSpread, shadowSpread));
 }
 
 void showTransientMessage(const QWidget* anchor, const QString& text) {
