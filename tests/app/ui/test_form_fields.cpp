@@ -1,6 +1,8 @@
 #include "app/ui/currency_chooser.h"
 #include "app/ui/form_date_dialog.h"
 #include "app/ui/form_date_field.h"
+#include "app/ui/form_row_card.h"
+#include "app/ui/form_section.h"
 #include "app/ui/form_text_field.h"
 
 #include <QApplication>
@@ -12,6 +14,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QWheelEvent>
+
+#include <memory>
 
 using namespace ventrale;
 
@@ -81,6 +85,8 @@ private Q_SLOTS:
     void pickerOpensOnTheStoredDateWithinRange();
     void confirmedDateIsWrittenAndCancelChangesNothing();
     void currencyChooserOffersTheEightCodesAndWritesTheChoice();
+    void cardsStackTheirFieldsAtFullWidth_data();
+    void cardsStackTheirFieldsAtFullWidth();
 };
 
 void TestFormFields::typingReportsEveryEditAndKeepsTheCaret_data() {
@@ -342,6 +348,47 @@ void TestFormFields::currencyChooserOffersTheEightCodesAndWritesTheChoice() {
     QVERIFY(!wheel.isAccepted());
     QCOMPARE(chooser.code(), QStringLiteral("EUR"));
     QCOMPARE(edits.texts.size(), 1);
+}
+
+void TestFormFields::cardsStackTheirFieldsAtFullWidth_data() {
+    QTest::addColumn<bool>("rowCard");
+    QTest::addColumn<int>("padding");
+    QTest::newRow("section") << false << 20;
+    QTest::newRow("row card") << true << 12;
+}
+
+// The fields fill the card's width inside its padding, and their boxes stand 12 px apart.
+void TestFormFields::cardsStackTheirFieldsAtFullWidth() {
+    QFETCH(bool, rowCard);
+    QFETCH(int, padding);
+    std::unique_ptr<QWidget> card;
+    auto* first = new FormTextField(QStringLiteral("Deliverable"), QString(), {});
+    auto* second = new FormTextField(QStringLiteral("Description"), QString(), {}, optionsFor(400, 3));
+    if (rowCard) {
+        auto* rows = new FormRowCard;
+        rows->addChild(first);
+        rows->addChild(second);
+        card.reset(rows);
+    } else {
+        auto* section = new FormSection(QStringLiteral("Deliverables"));
+        section->addChild(first);
+        section->addChild(second);
+        card.reset(section);
+    }
+    card->resize(452, card->sizeHint().height());
+    card->show();
+    QVERIFY(QTest::qWaitForWindowExposed(card.get()));
+
+    for (FormTextField* field : {first, second}) {
+        QCOMPARE(field->x(), padding);
+        QCOMPARE(field->width(), 452 - 2 * padding);
+    }
+    const QRect firstBox = first->boxRect().translated(first->pos());
+    const QRect secondBox = second->boxRect().translated(second->pos());
+    QCOMPARE(secondBox.top() - (firstBox.bottom() + 1), 12);
+    QCOMPARE(card->height() - (secondBox.bottom() + 1), padding);
+    if (rowCard)
+        QCOMPARE(firstBox.top(), padding);
 }
 
 QTEST_MAIN(TestFormFields)
