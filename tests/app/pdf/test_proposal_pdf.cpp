@@ -534,7 +534,8 @@ private Q_SLOTS:
         Proposal proposal = blank();
         proposal.logo = logo;
         const QByteArray pdf = build(proposal);
-        const Word* name = findPhrase(pdfWords(pdf).value(0), QStringLiteral("Your business"));
+        const QList<Word> firstPage = pdfWords(pdf).value(0);
+        const Word* name = findPhrase(firstPage, QStringLiteral("Your business"));
         QVERIFY(name);
         QVERIFY2(std::abs(name->box.left() - nameLeft) < 1.5, qPrintable(QString::number(name->box.left())));
         const ToolResult list =
