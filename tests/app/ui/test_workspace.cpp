@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -135,7 +136,9 @@ void TestWorkspace::narrowPreviewPageReturnsToTheFormAsItWas() {
     fixture.visibleButtons(QStringLiteral("Preview")).value(0)->click();
     QVERIFY(fixture.pages()->currentIndex() != 0);
     QVERIFY(!fixture.form()->isVisible());
-    fixture.workspace.showForm();
+    auto* back = fixture.pages()->currentWidget()->findChild<QToolButton*>();
+    QVERIFY(back);
+    back->click();
 
     QVERIFY(fixture.form()->isVisible());
     QCOMPARE(field->text(), typed);
