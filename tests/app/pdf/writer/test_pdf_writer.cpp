@@ -33,6 +33,39 @@ std::shared_ptr<const FontProgram> regular() {
     return program;
 }
 
+QByteArray bigEndian(quint32 v) {
+    QByteArray out;
+    for (int shift : {24, 16, 8, 0})
+        out += char(v >> shift);
+    return out;
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data) {
+    const QByteArray chunk = bigEndian(quint32(data.size()));
+    const QByteArray body = QByteArray(type) + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()));
+    return chunk + body + bigEndian(quint32(crc));
+}
+
+// A white PNG of one bit per pixel, built by hand so that even a huge one stays small.
+QByteArray bilevelPng(int width, int height) {
+    const int rowBytes = (width + 7) / 8;
+    QByteArray raw;
+    raw.reserve(qsizetype(height) * (rowBytes + 1));
+    for (int y = 0; y < height; ++y)
+        raw += char(0) + QByteArray(rowBytes, char(0xFF));
+    uLongf size = compressBound(uLong(raw.size()));
+    QByteArray packed(qsizetype(size), Qt::Uninitialized);
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.constData()),
+             uLong(raw.size()));
+    packed.resize(qsizetype(size));
+    // Bit depth 1, greyscale, no interlacing.
+    const QByteArray header =
+        bigEndian(quint32(width)) + bigEndian(quint32(height)) + QByteArray("\x01\0\0\0\0", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", packed) +
+           pngChunk("IEND", {});
+}
+
 QByteArray inflate(const QByteArray& data) {
     QByteArray out(qsizetype(data.size()) * 20 + 1024, Qt::Uninitialized);
     uLongf size = uLongf(out.size());
@@ -203,20 +236,20 @@ private Q_SLOTS:
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(Qt::green);
         QTest::newRow("truncated PNG") << encode(image, "PNG").left(40);
-        // A valid header announcing 6000 x 5000 pixels: refused before anything is decoded.
-        QByteArray huge = encode(image, "PNG");
-        const char dims[] = {0, 0, 0x17, 0x70, 0, 0, 0x13, char(0x88)};
-        huge.replace(16, 8, QByteArray(dims, 8));
-        const QByteArray chunk = huge.mid(12, 17);
-        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size()));
-        const char crcBytes[] = {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
-        huge.replace(29, 4, QByteArray(crcBytes, 4));
-        QTest::newRow("over the pixel limit") << huge;
+        // A complete bi-level image: tiny as a file, 30 million pixels once decoded.
+        QTest::newRow("over the pixel limit") << bilevelPng(6000, 5000);
     }
 
     void badImagesAreRefused() {
         QFETCH(QByteArray, bytes);
         QVERIFY(!preparePdfImage(bytes));
+    }
+
+    void largeImageWithinThePixelLimitIsKept() {
+        const auto prepared = preparePdfImage(bilevelPng(5000, 5000));
+        QVERIFY(prepared);
+        QCOMPARE(prepared->width, 5000);
+        QCOMPARE(prepared->colorSpace, QByteArray("DeviceGray"));
     }
 };
 
