@@ -8,8 +8,7 @@
 
 namespace ventrale {
 
-QString ecmaNumberText(double x)
-{
+QString ecmaNumberText(double x) {
     if (std::isnan(x))
         return QStringLiteral("NaN");
     if (std::isinf(x))
@@ -19,7 +18,8 @@ QString ecmaNumberText(double x)
 
     // Shortest round-trip digits in the form d.ddde±XX.
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific);
     const std::string scientific(buffer, result.ptr);
     const auto ePos = scientific.find('e');
     std::string digits = scientific.substr(0, ePos);
