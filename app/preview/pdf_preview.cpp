@@ -4,7 +4,9 @@
 #include "app/preview/page_column.h"
 #include "app/preview/preview_geometry.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -146,9 +148,13 @@ void PdfPreview::startRender(double pageWidth) {
     request.pageWidth = pageWidth;
     request.scale = renderScale(devicePixelRatioF());
     request.stillNewest = [newest = m_newestGeneration, generation] { return newest->load() == generation; };
-    m_renderer(std::move(request)).then(this, [this, generation](std::optional<RenderedPages> rendered) {
-        applyRender(generation, std::move(rendered));
-    });
+    // The application, not the view, is the continuation's context: a context destroyed before
+    // the render ends trips an assertion inside Qt. A view that has gone away drops the result.
+    m_renderer(std::move(request))
+        .then(qApp, [view = QPointer<PdfPreview>(this), generation](std::optional<RenderedPages> rendered) {
+            if (view)
+                view->applyRender(generation, std::move(rendered));
+        });
 }
 
 void PdfPreview::applyRender(quint64 generation, std::optional<RenderedPages> rendered) {

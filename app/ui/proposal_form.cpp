@@ -286,10 +286,13 @@ void ProposalForm::refresh() {
         m_errorBanner->setMessage(*error);
     if (m_errorBanner->isHidden() == error.has_value()) {
         m_errorBanner->setVisible(error.has_value());
-        // On a narrow window the foot's banner is the only place the error shows: bring it into
-        // view once the layout has made room for it.
+        // On a narrow window the foot's banner is the only place the error shows: bring the foot
+        // into view once the layout has made room for it, the banner first when not all of it fits.
         if (error && !m_wide)
-            QTimer::singleShot(0, this, [this] { m_scrollArea->ensureWidgetVisible(m_errorBanner); });
+            QTimer::singleShot(0, this, [this] {
+                m_scrollArea->ensureWidgetVisible(m_exportButton);
+                m_scrollArea->ensureWidgetVisible(m_errorBanner);
+            });
     }
 
     const bool exporting = m_controller.exporting();
