@@ -1,10 +1,13 @@
 #include "app/frame/icons.h"
 
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QSvgRenderer>
+
+#include <algorithm>
 
 namespace ventrale {
 
@@ -64,7 +67,11 @@ private:
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        QSvgRenderer(m_path).render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+        // A box wider than tall (a button's icon with room before its label) gets the glyph as a
+        // square at its leading edge.
+        const qreal side = std::min(pixels.width(), pixels.height());
+        const qreal x = QGuiApplication::layoutDirection() == Qt::RightToLeft ? pixels.width() - side : 0;
+        QSvgRenderer(m_path).render(&painter, QRectF(x, (pixels.height() - side) / 2, side, side));
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(image.rect(), tint);
         return image;

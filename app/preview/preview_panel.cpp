@@ -19,7 +19,6 @@ namespace {
 
 constexpr int sidePadding = 16;
 constexpr int rowPadding = 12;
-constexpr int buttonIconSize = 20;
 
 QColor previewAreaColour(const ColourScheme& scheme) {
     return scheme.dark ? scheme.surfaceContainerLow : scheme.surfaceContainer;
@@ -76,7 +75,7 @@ void PreviewPanel::createBanner(QVBoxLayout* layout) {
 void PreviewPanel::updateIcons() {
     const ColourScheme& scheme = ThemeManager::instance().scheme();
     m_exportButton->setIcon(themedIcon(QStringLiteral("picture_as_pdf"), scheme.onPrimary));
-    m_exportButton->setIconSize(QSize(buttonIconSize, buttonIconSize));
+    m_exportButton->setIconSize(buttonIconSize());
 }
 
 // Runs on every notification, so on every keystroke: only what changed is touched.

@@ -32,7 +32,6 @@ constexpr int headingToStatus = 4;
 constexpr int headingToCards = 24;
 constexpr int cardGap = 16;
 constexpr int footGap = 12;
-constexpr int buttonIconSize = 20;
 constexpr int progressHeight = 4;
 
 QString idleStatus() {
@@ -271,8 +270,8 @@ void ProposalForm::updateButtonIcons() {
     const ColourScheme& scheme = ThemeManager::instance().scheme();
     m_previewButton->setIcon(themedIcon(QStringLiteral("visibility"), scheme.primary));
     m_exportButton->setIcon(themedIcon(QStringLiteral("picture_as_pdf"), scheme.onPrimary));
-    m_previewButton->setIconSize(QSize(buttonIconSize, buttonIconSize));
-    m_exportButton->setIconSize(QSize(buttonIconSize, buttonIconSize));
+    m_previewButton->setIconSize(buttonIconSize());
+    m_exportButton->setIconSize(buttonIconSize());
 }
 
 // Runs on every notification of the controller, so on every keystroke: only what changed is
