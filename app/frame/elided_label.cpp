@@ -13,12 +13,6 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
     updateElision();
 }
 
-void ElidedLabel::setFullText(const QString& text) {
-    m_fullText = text;
-    updateElision();
-    updateGeometry();
-}
-
 QSize ElidedLabel::minimumSizeHint() const {
     return {0, QLabel::minimumSizeHint().height()};
 }

@@ -10,8 +10,6 @@ class ElidedLabel : public QLabel {
 public:
     explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
 
-    void setFullText(const QString& text);
-    QString fullText() const { return m_fullText; }
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 

@@ -103,11 +103,4 @@ void setButtonVariant(QWidget* button, const char* variant) {
     button->update();
 }
 
-void setCardStyle(QWidget* widget) {
-    widget->setProperty("card", true);
-    widget->setAttribute(Qt::WA_StyledBackground, true);
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-}
-
 } // namespace ventrale

@@ -17,9 +17,6 @@ void installApplicationStyle(QApplication& app);
 // radius 10, label weight 600), "outlined" (48 px, radius 10), "text" (40 px) or "icon" (40 x 40).
 void setButtonVariant(QWidget* button, const char* variant);
 
-// A flat card: surface colour, radius 14, a 1 px border in outlineVariant at 60 % opacity.
-void setCardStyle(QWidget* widget);
-
 // The interface font: Public Sans at the given pixel size and weight.
 QFont interfaceFont(int pixelSize, int weight = 400);
 

@@ -87,10 +87,6 @@ QPushButton[variant="icon"]:pressed, QToolButton[variant="icon"]:pressed { backg
 QPushButton[variant="icon"]:focus, QToolButton[variant="icon"]:focus { background: @onSurfaceLayer12; }
 QToolButton::menu-indicator { image: none; width: 0; }
 
-*[card="true"] {
-    background: @surface; border: 1px solid @cardBorder; border-radius: 14px;
-}
-
 QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit {
     background: transparent; color: @onSurface; border: 1px solid @outline; border-radius: 10px;
     padding: 0 15px; font-size: 15px;
@@ -156,7 +152,6 @@ QString applicationStyleSheet(const ColourScheme& s) {
                     {"primary", css(s.primary)},
                     {"outlineVariant", css(s.outlineVariant)},
                     {"outline", css(s.outline)},
-                    {"cardBorder", css(s.outlineVariant, 0.6)},
                     {"surfaceContainer", css(s.surfaceContainer)},
                     {"surface", css(s.surface)},
                     {"onSurface", css(s.onSurface)},

@@ -18,9 +18,6 @@ QKeySequence saveShortcut() {
 QKeySequence exportShortcut() {
     return QKeySequence(Qt::CTRL | Qt::Key_E);
 }
-QKeySequence savedProposalsShortcut() {
-    return QKeySequence(Qt::CTRL | Qt::Key_O);
-}
 
 QString tooltipWithShortcut(const QString& label, const QKeySequence& shortcut) {
     if (shortcut.isEmpty())

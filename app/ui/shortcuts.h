@@ -15,7 +15,6 @@ namespace ventrale {
 QKeySequence newProposalShortcut();
 QKeySequence saveShortcut();
 QKeySequence exportShortcut();
-QKeySequence savedProposalsShortcut();
 
 // A tooltip that names the key of its command, as in "Save (Ctrl+S)".
 QString tooltipWithShortcut(const QString& label, const QKeySequence& shortcut);
