@@ -160,7 +160,7 @@ QByteArray DocumentWriter::imageName(const std::shared_ptr<const PdfImage>& imag
 }
 
 void DocumentWriter::addPage(const ContentStream& content) {
-    pages_.push_back(deflateRecent(content.bytes()));
+    pages_.push_back(content.bytes());
 }
 
 void DocumentWriter::addOutlineEntry(const QString& title, int pageIndex, double y) {
@@ -195,16 +195,6 @@ QByteArray DocumentWriter::finish(const DocumentInformation& info) const {
                                 textString(info.producer) + " /CreationDate " +
                                 textString(info.creationDate) + ">>");
 
-    const QByteArray mediaBox = "[0 0 " + number(pageWidth_) + ' ' + number(pageHeight_) + ']';
-    for (size_t i = 0; i < pages_.size(); ++i) {
-        const int contents = sink.reserve();
-        sink.object(pageObjects[i], "<</Type /Page /Parent " + ref(pageTree) + " /MediaBox " + mediaBox +
-                                        " /Resources " + ref(resources) + " /Contents " + ref(contents) +
-                                        ">>");
-        sink.stream(contents, "/Filter /FlateDecode", pages_[i]);
-    }
-
-    QByteArray fontEntries;
     std::vector<SubsetRequest> requests;
     for (const FontUse& use : fonts_) {
         SubsetRequest& request = requests.emplace_back(SubsetRequest{use.program.get(), {}});
@@ -213,7 +203,26 @@ QByteArray DocumentWriter::finish(const DocumentInformation& info) const {
                 request.glyphs.push_back(uint16_t(glyph));
         }
     }
-    const auto subsets = fontSubsets(requests);
+    // The streams that do not wait for a subset are deflated while the subsets are made.
+    std::vector<QByteArray> deflatedPages;
+    std::vector<QByteArray> toUnicodeMaps;
+    const auto subsets = fontSubsets(requests, [&] {
+        for (const QByteArray& page : pages_)
+            deflatedPages.push_back(deflateRecent(page));
+        for (size_t f = 0; f < fonts_.size(); ++f)
+            toUnicodeMaps.push_back(deflateRecent(toUnicodeCMap(requests[f].glyphs, fonts_[f].texts)));
+    });
+
+    const QByteArray mediaBox = "[0 0 " + number(pageWidth_) + ' ' + number(pageHeight_) + ']';
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        const int contents = sink.reserve();
+        sink.object(pageObjects[i], "<</Type /Page /Parent " + ref(pageTree) + " /MediaBox " + mediaBox +
+                                        " /Resources " + ref(resources) + " /Contents " + ref(contents) +
+                                        ">>");
+        sink.stream(contents, "/Filter /FlateDecode", deflatedPages[i]);
+    }
+
+    QByteArray fontEntries;
     for (size_t f = 0; f < fonts_.size(); ++f) {
         const FontUse& use = fonts_[f];
         const FontProgram& program = *use.program;
@@ -246,7 +255,7 @@ QByteArray DocumentWriter::finish(const DocumentInformation& info) const {
                         ref(fontFile) + ">>");
         sink.stream(fontFile, "/Filter /FlateDecode /Length1 " + QByteArray::number(subset->length),
                     subset->deflated);
-        sink.stream(toUnicode, "/Filter /FlateDecode", deflateRecent(toUnicodeCMap(glyphs, use.texts)));
+        sink.stream(toUnicode, "/Filter /FlateDecode", toUnicodeMaps[f]);
         fontEntries += '/' + use.name + ' ' + ref(type0) + ' ';
     }
 

@@ -71,7 +71,7 @@ private:
     std::vector<FontUse> fonts_;
     FontUse* lastFont_ = nullptr; // the face of the previous glyph, almost always the next one's
     std::vector<ImageUse> images_;
-    std::vector<QByteArray> pages_; // deflated content streams
+    std::vector<QByteArray> pages_; // content streams, deflated when the file is written
     std::vector<OutlineEntry> outline_;
 };
 

@@ -121,7 +121,8 @@ std::shared_ptr<const FontSubset> fontSubset(const FontProgram& program,
     return subset;
 }
 
-std::vector<std::shared_ptr<const FontSubset>> fontSubsets(const std::vector<SubsetRequest>& requests) {
+std::vector<std::shared_ptr<const FontSubset>> fontSubsets(const std::vector<SubsetRequest>& requests,
+                                                           const std::function<void()>& meanwhile) {
     std::vector<std::shared_ptr<const FontSubset>> subsets(requests.size());
     std::vector<size_t> missing;
     for (size_t i = 0; i < requests.size(); ++i) {
@@ -129,15 +130,23 @@ std::vector<std::shared_ptr<const FontSubset>> fontSubsets(const std::vector<Sub
         if (!subsets[i])
             missing.push_back(i);
     }
-    // A first build makes every face's subset at once: one each on its own thread.
+    if (missing.size() < 2) {
+        if (meanwhile)
+            meanwhile();
+        for (size_t i : missing)
+            subsets[i] = fontSubset(*requests[i].program, requests[i].glyphs);
+        return subsets;
+    }
+    // A first build makes every face's subset at once, all but one on threads of their own.
     std::vector<std::future<std::shared_ptr<const FontSubset>>> others;
     for (size_t m = 1; m < missing.size(); ++m) {
         const SubsetRequest& request = requests[missing[m]];
         others.push_back(std::async(std::launch::async,
                                     [&request] { return fontSubset(*request.program, request.glyphs); }));
     }
-    if (!missing.empty())
-        subsets[missing[0]] = fontSubset(*requests[missing[0]].program, requests[missing[0]].glyphs);
+    if (meanwhile)
+        meanwhile();
+    subsets[missing[0]] = fontSubset(*requests[missing[0]].program, requests[missing[0]].glyphs);
     for (size_t m = 1; m < missing.size(); ++m)
         subsets[missing[m]] = others[m - 1].get();
     return subsets;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,7 +28,11 @@ struct SubsetRequest {
     std::vector<uint16_t> glyphs;
 };
 
-// The subsets of several faces, those not kept yet made side by side on their own threads.
-std::vector<std::shared_ptr<const FontSubset>> fontSubsets(const std::vector<SubsetRequest>& requests);
+// The subsets of several faces, with meanwhile (work that does not need them) run on this thread
+// while they are made. When two or more are not kept yet, all but one are made on threads of their
+// own and this thread makes the last after meanwhile; a single missing subset is made here, which
+// spares a build after a small edit the cost of starting a thread.
+std::vector<std::shared_ptr<const FontSubset>> fontSubsets(const std::vector<SubsetRequest>& requests,
+                                                           const std::function<void()>& meanwhile = {});
 
 } // namespace ventrale::pdf

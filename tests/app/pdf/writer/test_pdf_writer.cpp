@@ -204,6 +204,36 @@ private Q_SLOTS:
         QCOMPARE(inflate(first->deflated).size(), first->length);
     }
 
+    void severalSubsetsRunTheOtherWorkOnceAndMatchSingleSubsets_data() {
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<int>("firstGlyph");
+        QTest::newRow("all kept") << 0 << 3;
+        QTest::newRow("one missing") << 1 << 40;
+        QTest::newRow("four missing") << 4 << 60;
+    }
+
+    void severalSubsetsRunTheOtherWorkOnceAndMatchSingleSubsets() {
+        QFETCH(int, missing);
+        QFETCH(int, firstGlyph);
+        const auto program = regular();
+        std::vector<SubsetRequest> requests;
+        for (int i = 0; i < 4; ++i) {
+            const auto glyph = uint16_t(firstGlyph + i);
+            requests.push_back({program.get(), {3, glyph}});
+            if (i >= missing)
+                fontSubset(*program, requests.back().glyphs);
+        }
+        int meanwhileRuns = 0;
+        const auto subsets = fontSubsets(requests, [&] { ++meanwhileRuns; });
+        QCOMPARE(meanwhileRuns, 1);
+        QCOMPARE(subsets.size(), requests.size());
+        for (size_t i = 0; i < requests.size(); ++i) {
+            QVERIFY(subsets[i]);
+            QCOMPARE(subsets[i].get(), fontSubset(*program, requests[i].glyphs).get());
+            QCOMPARE(inflate(subsets[i]->deflated).size(), subsets[i]->length);
+        }
+    }
+
     void pngWithAlphaGetsASoftMask() {
         QImage image(3, 2, QImage::Format_ARGB32);
         image.fill(qRgba(255, 0, 0, 128));
