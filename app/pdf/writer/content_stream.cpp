@@ -22,15 +22,6 @@ void ContentStream::appendNumbers(std::initializer_list<double> values) {
     }
 }
 
-void ContentStream::saveState() {
-    bytes_ += "q\n";
-}
-
-void ContentStream::restoreState() {
-    bytes_ += "Q\n";
-    letterSpacing_.reset();
-}
-
 void ContentStream::setFillColor(const QColor& color) {
     bytes_ += colorComponents(color) + " rg\n";
 }

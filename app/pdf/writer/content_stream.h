@@ -4,7 +4,6 @@
 #include <QColor>
 
 #include <cstdint>
-#include <optional>
 #include <span>
 
 namespace ventrale::pdf {
@@ -28,8 +27,6 @@ struct PlacedGlyph {
 // The operators of one page's content stream.
 class ContentStream {
 public:
-    void saveState();
-    void restoreState();
     void setFillColor(const QColor& color);
     void setStrokeColor(const QColor& color);
     void setLineWidth(double width);
@@ -58,7 +55,7 @@ private:
     void appendNumbers(std::initializer_list<double> values);
 
     QByteArray bytes_;
-    std::optional<double> letterSpacing_ = 0.0; // unknown after a restored state
+    double letterSpacing_ = 0; // the Tc in effect: text objects inherit it
 };
 
 } // namespace ventrale::pdf

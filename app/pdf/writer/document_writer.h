@@ -42,7 +42,6 @@ public:
     QByteArray imageName(const std::shared_ptr<const PdfImage>& image);
 
     void addPage(const ContentStream& content);
-    int pageCount() const { return int(pages_.size()); }
 
     // An entry of the document outline that opens the page (from 0) with y (PDF user space) at the top.
     void addOutlineEntry(const QString& title, int pageIndex, double y);
