@@ -2,10 +2,7 @@
 
 #include <zlib.h>
 
-#include <algorithm>
-#include <array>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -13,11 +10,13 @@ namespace ventrale::pdf {
 
 namespace {
 
-// Setting up a zlib stream allocates and touches a few hundred kilobytes; each thread keeps one
-// per level and resets it between streams instead.
+constexpr int level = 2;
+
+// Setting up a zlib stream allocates and touches a few hundred kilobytes; each thread keeps one and
+// resets it between streams instead.
 class Deflater {
 public:
-    explicit Deflater(int level) {
+    Deflater() {
         if (deflateInit(&stream_, level) != Z_OK)
             throw std::runtime_error("deflate failed");
     }
@@ -44,12 +43,9 @@ private:
 
 } // namespace
 
-QByteArray deflate(const QByteArray& data, int level) {
-    thread_local std::array<std::unique_ptr<Deflater>, 10> deflaters;
-    auto& deflater = deflaters.at(size_t(std::clamp(level, 0, 9)));
-    if (!deflater)
-        deflater = std::make_unique<Deflater>(level);
-    return deflater->run(data);
+QByteArray deflate(const QByteArray& data) {
+    thread_local Deflater deflater;
+    return deflater.run(data);
 }
 
 QByteArray deflateRecent(const QByteArray& data) {
