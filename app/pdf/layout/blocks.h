@@ -12,8 +12,9 @@
 // Every length is in PDF points. Example:
 //
 //     using namespace ventrale::layout;
-//     TextStyle body{.face = fonts.regular, .size = 8.5, .color = QColor(0x5F, 0x6D, 0x80), .lineHeight
-//     = 1.72}; Block header{BoxBlock{.padding = {.top = 20, .bottom = 9},
+//     TextStyle body{.face = fonts.regular, .size = 8.5, .color = QColor(0x5F, 0x6D, 0x80),
+//                    .lineHeight = 1.72};
+//     Block header{BoxBlock{.padding = {.top = 20, .bottom = 9},
 //                           .border = {.top = QColor(0xED, 0xF1, 0xF5)},
 //                           .content = {Block{RowBlock{.cross = CrossAlign::Centre,
 //                                                      .children = {badge, Block::flex(title)}}}}}};

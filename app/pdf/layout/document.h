@@ -18,8 +18,10 @@
 //     doc.flow.content = {masthead, client, meta, sections...};
 //     doc.flow.footer = [](int page, int count) { return layout::Blocks{footerBox(page, count)}; };
 //     doc.flow.background = [](int page, int) {
-//         return page == 1 ? std::vector<layout::PlacedBlock>{{{0, 0}, bar}} :
-//         std::vector<layout::PlacedBlock>{};
+//         std::vector<layout::PlacedBlock> placed;
+//         if (page == 1)
+//             placed.push_back({{0, 0}, bar});
+//         return placed;
 //     };
 //     QByteArray pdf = layout::writeDocument(doc); // throws layout::UnplaceableBlockError
 //
