@@ -15,7 +15,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <optional>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -38,10 +37,14 @@ void printError(const QString& message) {
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
+// How messages name the input: "-" is standard input.
+QString inputName(const QString& input) {
+    return input == u"-" ? QStringLiteral("standard input") : input;
+}
+
 QByteArray readInput(const QString& input) {
     QFile file;
-    const bool standardInput = input == u"-";
-    if (standardInput) {
+    if (input == u"-") {
 #ifdef Q_OS_WIN
         _setmode(_fileno(stdin), _O_BINARY);
 #endif
@@ -55,14 +58,13 @@ QByteArray readInput(const QString& input) {
     }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw InputError{QStringLiteral("cannot read ") +
-                         (standardInput ? QStringLiteral("standard input") : input) + QStringLiteral(": ") +
+        throw InputError{QStringLiteral("cannot read ") + inputName(input) + QStringLiteral(": ") +
                          file.errorString()};
     return bytes;
 }
 
 Proposal parseProposal(const QByteArray& bytes, const QString& input) {
-    const QString name = input == u"-" ? QStringLiteral("standard input") : input;
+    const QString name = inputName(input);
     Json json = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (json.is_discarded())
         throw InputError{name + QStringLiteral(" is not JSON")};
