@@ -4,6 +4,7 @@
 #include "app/frame/brand_tile.h"
 #include "app/frame/elided_label.h"
 #include "app/frame/icons.h"
+#include "app/frame/shortcut_tooltip.h"
 #include "app/frame/style.h"
 #include "app/frame/theme.h"
 
@@ -25,13 +26,6 @@ constexpr int tileGap = 12;
 constexpr int actionGap = 4;
 constexpr int iconSize = 24;
 constexpr auto iconProperty = "headerIcon";
-
-QString tooltipOf(const HeaderAction& action) {
-    if (action.shortcut.isEmpty())
-        return action.label;
-    return action.label + QStringLiteral(" (") + action.shortcut.toString(QKeySequence::NativeText) +
-           QStringLiteral(")");
-}
 
 void setTextColour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
@@ -132,7 +126,9 @@ QWidget* HeaderBar::createActionButton(const HeaderAction& action) {
         setButtonVariant(icon, "icon");
         button = icon;
     }
-    button->setToolTip(action.icon.isEmpty() && action.shortcut.isEmpty() ? QString() : tooltipOf(action));
+    button->setToolTip(action.icon.isEmpty() && action.shortcut.isEmpty()
+                           ? QString()
+                           : tooltipWithShortcut(action.label, action.shortcut));
     button->setAccessibleName(action.label);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::TabFocus);

@@ -1,5 +1,7 @@
 #include "app/ui/shortcuts.h"
 
+#include "app/frame/shortcut_tooltip.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
@@ -17,12 +19,6 @@ QKeySequence saveShortcut() {
 }
 QKeySequence exportShortcut() {
     return QKeySequence(Qt::CTRL | Qt::Key_E);
-}
-
-QString tooltipWithShortcut(const QString& label, const QKeySequence& shortcut) {
-    if (shortcut.isEmpty())
-        return label;
-    return label + QStringLiteral(" (") + shortcut.toString(QKeySequence::NativeText) + QLatin1Char(')');
 }
 
 void nameShortcutInTooltips(QWidget* root, const QString& text, const QKeySequence& shortcut) {

@@ -16,9 +16,6 @@ QKeySequence newProposalShortcut();
 QKeySequence saveShortcut();
 QKeySequence exportShortcut();
 
-// A tooltip that names the key of its command, as in "Save (Ctrl+S)".
-QString tooltipWithShortcut(const QString& label, const QKeySequence& shortcut);
-
 // Names shortcut in the tooltip of every button under root that reads text, for buttons made by
 // screens that do not know the key that also runs them.
 void nameShortcutInTooltips(QWidget* root, const QString& text, const QKeySequence& shortcut);
