@@ -27,13 +27,9 @@ std::optional<HistoryEntry> readEntry(const Json& element, ProposalReader fromJs
     HistoryEntry entry;
     entry.id = QString::fromStdString(id->get<std::string>());
     entry.savedAt = loadTime;
-    if (const auto savedAt = element.find("savedAt"); savedAt != element.end()) {
-        const QString text = QString::fromStdString(
-            savedAt->is_string() ? savedAt->get<std::string>()
-                                 : savedAt->dump(-1, ' ', false, Json::error_handler_t::replace));
-        if (const std::optional<SavedTime> parsed = parseSavedAt(text))
+    if (const auto savedAt = element.find("savedAt"); savedAt != element.end())
+        if (const std::optional<SavedTime> parsed = parseSavedAt(valueText(*savedAt)))
             entry.savedAt = *parsed;
-    }
     if (const auto total = element.find("total"); total != element.end() && total->is_number())
         entry.total = total->get<double>();
     entry.data = fromJson(*data);
