@@ -41,6 +41,17 @@ template <typename T> std::shared_ptr<QPromise<T>> startedPromise() {
     return promise;
 }
 
+// The only row left is emptied instead: a list always keeps one. False for an index out of range.
+template <typename Row> bool removeRow(std::vector<Row>& rows, int index) {
+    if (index < 0 || index >= int(rows.size()))
+        return false;
+    if (rows.size() >= 2)
+        rows.erase(rows.begin() + index);
+    else
+        rows.front() = Row{};
+    return true;
+}
+
 qint64 microsecondsNow() {
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
@@ -351,14 +362,8 @@ void WorkspaceController::addDeliverable() {
 }
 
 void WorkspaceController::removeDeliverable(int index) {
-    auto& deliverables = d->proposal.deliverables;
-    if (index < 0 || index >= int(deliverables.size()))
-        return;
-    if (deliverables.size() >= 2)
-        deliverables.erase(deliverables.begin() + index);
-    else
-        deliverables.front() = Deliverable{};
-    markStructureChanged();
+    if (removeRow(d->proposal.deliverables, index))
+        markStructureChanged();
 }
 
 void WorkspaceController::addPricingLine() {
@@ -372,14 +377,8 @@ void WorkspaceController::addPricingLine() {
 }
 
 void WorkspaceController::removePricingLine(int index) {
-    auto& pricing = d->proposal.pricing;
-    if (index < 0 || index >= int(pricing.size()))
-        return;
-    if (pricing.size() >= 2)
-        pricing.erase(pricing.begin() + index);
-    else
-        pricing.front() = PricingLine{};
-    markStructureChanged();
+    if (removeRow(d->proposal.pricing, index))
+        markStructureChanged();
 }
 
 void WorkspaceController::setAccentFromSwatch(const QString& colour) {
