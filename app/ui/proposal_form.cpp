@@ -116,30 +116,30 @@ FormTextField* ProposalForm::addTextField(FormSection* section, const QString& l
     options.lines = lines;
     options.kind = kind;
     options.hint = hint;
-    auto* field = new FormTextField(
-        label, m_controller.proposal().*member,
-        [this, member](const QString& text) {
-            m_controller.proposal().*member = text;
-            m_controller.markChanged();
-        },
-        options, section);
-    field->setObjectName(label);
-    section->addChild(field);
-    m_reloads.push_back([field, member](const Proposal& proposal) { field->reload(proposal.*member); });
-    return field;
+    return placeEditor(
+        section, label, member,
+        new FormTextField(label, m_controller.proposal().*member, writerOf(member), options, section));
 }
 
 void ProposalForm::addDateField(FormSection* section, const QString& label, QString Proposal::*member) {
-    auto* field = new FormDateField(
-        label, m_controller.proposal().*member,
-        [this, member](const QString& text) {
-            m_controller.proposal().*member = text;
-            m_controller.markChanged();
-        },
-        section);
-    field->setObjectName(label);
-    section->addChild(field);
-    m_reloads.push_back([field, member](const Proposal& proposal) { field->reload(proposal.*member); });
+    placeEditor(section, label, member,
+                new FormDateField(label, m_controller.proposal().*member, writerOf(member), section));
+}
+
+std::function<void(const QString&)> ProposalForm::writerOf(QString Proposal::*member) {
+    return [this, member](const QString& text) {
+        m_controller.proposal().*member = text;
+        m_controller.markChanged();
+    };
+}
+
+template <typename Editor>
+Editor* ProposalForm::placeEditor(FormSection* section, const QString& name, QString Proposal::*member,
+                                  Editor* editor) {
+    editor->setObjectName(name);
+    section->addChild(editor);
+    m_reloads.push_back([editor, member](const Proposal& proposal) { editor->reload(proposal.*member); });
+    return editor;
 }
 
 void ProposalForm::createProposalSection(QVBoxLayout* layout) {
@@ -147,16 +147,9 @@ void ProposalForm::createProposalSection(QVBoxLayout* layout) {
     m_titleField = addTextField(section, QStringLiteral("Proposal title"), &Proposal::proposalTitle, 140, 1,
                                 InputKind::Text, QStringLiteral("Website redesign & implementation"));
     addTextField(section, QStringLiteral("Proposal number"), &Proposal::proposalNumber, 60);
-    auto* currency = new CurrencyChooser(
-        m_controller.proposal().currency,
-        [this](const QString& code) {
-            m_controller.proposal().currency = code;
-            m_controller.markChanged();
-        },
-        section);
-    currency->setObjectName(QStringLiteral("Currency"));
-    section->addChild(currency);
-    m_reloads.push_back([currency](const Proposal& proposal) { currency->reload(proposal.currency); });
+    placeEditor(
+        section, QStringLiteral("Currency"), &Proposal::currency,
+        new CurrencyChooser(m_controller.proposal().currency, writerOf(&Proposal::currency), section));
     addDateField(section, QStringLiteral("Issue date"), &Proposal::issueDate);
     addDateField(section, QStringLiteral("Valid until"), &Proposal::validUntil);
     addTextField(section, QStringLiteral("Reference (optional)"), &Proposal::reference, 80);

@@ -8,7 +8,6 @@
 #include <functional>
 #include <vector>
 
-class QLabel;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
@@ -55,6 +54,11 @@ private:
                                 int maxChars, int lines = 1, InputKind kind = InputKind::Text,
                                 const QString& hint = {});
     void addDateField(FormSection* section, const QString& label, QString Proposal::*member);
+    // The change handler of an editor of member: the edit goes into the proposal, then markChanged.
+    std::function<void(const QString&)> writerOf(QString Proposal::*member);
+    // Puts editor into section under name and has it re-read member when the revision moves on.
+    template <typename Editor>
+    Editor* placeEditor(FormSection* section, const QString& name, QString Proposal::*member, Editor* editor);
     void updateButtonIcons();
     void refresh();
 
