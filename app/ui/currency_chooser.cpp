@@ -15,8 +15,6 @@ namespace ventrale {
 
 namespace {
 
-constexpr int textPixels = 15;
-
 // The combo box covers the whole box but draws only its text; the frame draws box, label and the
 // drop-down arrow. Its list has roomy rows.
 const char* const bareComboStyle =
@@ -58,7 +56,7 @@ CurrencyChooser::CurrencyChooser(const QString& value, ChangeHandler onChange, Q
     , m_onChange(std::move(onChange))
     , m_combo(new DropDownComboBox(this)) {
     QFont textFont = m_combo->font();
-    textFont.setPixelSize(textPixels);
+    textFont.setPixelSize(textPixelSize);
     m_combo->setFont(textFont);
     m_combo->setFrame(false);
     m_combo->setStyleSheet(QString::fromLatin1(bareComboStyle));

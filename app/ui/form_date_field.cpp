@@ -16,12 +16,6 @@
 
 namespace ventrale {
 
-namespace {
-
-constexpr int textPixels = 15;
-
-} // namespace
-
 QDate earliestPickableDate() {
     return QDate(2000, 1, 1);
 }
@@ -99,7 +93,7 @@ void FormDateField::paintEvent(QPaintEvent* event) {
     FormFieldFrame::paintEvent(event);
     QPainter painter(this);
     QFont textFont = font();
-    textFont.setPixelSize(textPixels);
+    textFont.setPixelSize(textPixelSize);
     painter.setFont(textFont);
     painter.setPen(ThemeManager::instance().scheme().onSurface);
     const QRect box = boxRect();

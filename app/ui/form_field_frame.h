@@ -19,6 +19,8 @@ public:
     static constexpr int labelOverhang = 6;
     static constexpr int boxHeight = 56;
     static constexpr int horizontalPadding = 16;
+    // The pixel size of the value every field shows.
+    static constexpr int textPixelSize = 15;
 
     explicit FormFieldFrame(const QString& label, QWidget* parent = nullptr);
 

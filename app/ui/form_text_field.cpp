@@ -16,7 +16,6 @@ namespace ventrale {
 
 namespace {
 
-constexpr int textPixels = 15;
 constexpr int multiLinePadding = 16;
 constexpr int multiLineHeight = 24;
 // QLineEdit keeps a small margin of its own before the text.
@@ -73,7 +72,7 @@ FormTextField::FormTextField(const QString& label, const QString& value, ChangeH
 void FormTextField::createSingleLine(const QString& value) {
     m_line = new QLineEdit(this);
     QFont textFont = m_line->font();
-    textFont.setPixelSize(textPixels);
+    textFont.setPixelSize(textPixelSize);
     m_line->setFont(textFont);
     m_line->setFrame(false);
     m_line->setMaxLength(m_options.maxChars);
@@ -86,7 +85,7 @@ void FormTextField::createSingleLine(const QString& value) {
 void FormTextField::createMultiLine(const QString& value) {
     m_multi = new QTextEdit(this);
     QFont textFont = m_multi->font();
-    textFont.setPixelSize(textPixels);
+    textFont.setPixelSize(textPixelSize);
     m_multi->setFont(textFont);
     m_multi->setAcceptRichText(false);
     m_multi->setFrameShape(QFrame::NoFrame);
