@@ -46,8 +46,7 @@ HeaderBar::HeaderBar(const QString& productName, const QString& productIcon, con
     row->setContentsMargins(leftPadding, 0, rightPadding, 0);
     row->setSpacing(0);
 
-    m_tile = new BrandTile(productIcon, this);
-    row->addWidget(m_tile);
+    row->addWidget(new BrandTile(productIcon, this));
     row->addSpacing(tileGap);
 
     auto* titles = new QVBoxLayout;

@@ -15,7 +15,6 @@ class QLabel;
 
 namespace ventrale {
 
-class BrandTile;
 class ElidedLabel;
 
 // One command offered in the header bar.
@@ -55,7 +54,6 @@ private:
     QString m_productId;
     std::vector<HeaderAction> m_actions;
     bool m_wide = true;
-    BrandTile* m_tile = nullptr;
     ElidedLabel* m_name = nullptr;
     QLabel* m_byline = nullptr;
     QHBoxLayout* m_trailing = nullptr;
