@@ -95,7 +95,7 @@ void PdfPreview::setPdfBytes(std::shared_ptr<const QByteArray> bytes) {
 void PdfPreview::requestRender() {
     // A preview out of sight (the narrow layout's page after going back) draws when it shows again.
     if (isVisible())
-        startRender(m_lastWidth);
+        startRender();
     else
         m_renderWhenShown = true;
 }
@@ -104,7 +104,7 @@ void PdfPreview::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_renderWhenShown) {
         m_renderWhenShown = false;
-        startRender(m_lastWidth);
+        startRender();
     }
 }
 
@@ -138,14 +138,14 @@ void PdfPreview::layoutPages() {
     });
 }
 
-void PdfPreview::startRender(double pageWidth) {
+void PdfPreview::startRender() {
     if (!m_bytes)
         return;
     const quint64 generation = ++m_renderGeneration;
     m_newestGeneration->store(generation);
     RenderRequest request;
     request.bytes = m_bytes;
-    request.pageWidth = pageWidth;
+    request.pageWidth = m_lastWidth;
     request.scale = renderScale(devicePixelRatioF());
     request.stillNewest = [newest = m_newestGeneration, generation] { return newest->load() == generation; };
     // The application, not the view, is the continuation's context: a context destroyed before

@@ -58,7 +58,8 @@ private:
     void createPageView();
     void layoutPages();
     void requestRender();
-    void startRender(double pageWidth);
+    // Renders the current bytes at the last width.
+    void startRender();
     void applyRender(quint64 generation, std::optional<RenderedPages> rendered);
     void showPages(bool shown);
 
