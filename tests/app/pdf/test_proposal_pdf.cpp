@@ -665,8 +665,8 @@ private Q_SLOTS:
     void sectionHeaderKeepsWithItsContent() {
         QFETCH(QString, header);
         QFETCH(QString, content);
-        // Summaries of every length that ends page 1 within one header's height of its foot.
-        for (int lines = 40; lines <= 52; ++lines) {
+        // Summaries of lengths that end page 1 at every point of a header's height above its foot.
+        for (int lines = 15; lines <= 45; ++lines) {
             Proposal proposal = blank();
             proposal.executiveSummary = QStringLiteral("Summary line\n").repeated(lines);
             if (header == u"Objectives")
