@@ -35,17 +35,23 @@ QString orFallback(const QString& text, const QString& fallback) {
     return text.isEmpty() ? fallback : text;
 }
 
-BoxBlock cell(const QString& text, TextAlign align, const CellLook& look) {
+// Numbers never break: one that does not fit its cell is set smaller.
+enum class Fit { Wrap, Shrink };
+
+BoxBlock cell(const QString& text, TextAlign align, const CellLook& look, Fit fit) {
     return BoxBlock{.padding = look.padding,
                     .fill = look.fill,
                     .border = {.bottom = look.rule},
-                    .content = {Block{ParagraphBlock{.runs = {{text, look.text}}, .align = align}}}};
+                    .content = {Block{ParagraphBlock{
+                        .runs = {{text, look.text}}, .align = align, .shrinkToFit = fit == Fit::Shrink}}}};
 }
 
-TableRow tableRow(const std::array<QString, 4>& texts, const CellLook& look) {
-    return TableRow{.cells = {BoxBlock{}, cell(texts[0], TextAlign::Left, look),
-                              cell(texts[1], TextAlign::Centre, look), cell(texts[2], TextAlign::Right, look),
-                              cell(texts[3], TextAlign::Right, look)}};
+// Description, quantity, rate and amount; the header's labels wrap like the description.
+TableRow tableRow(const std::array<QString, 4>& texts, const CellLook& look, Fit numbers) {
+    return TableRow{.cells = {BoxBlock{}, cell(texts[0], TextAlign::Left, look, Fit::Wrap),
+                              cell(texts[1], TextAlign::Centre, look, numbers),
+                              cell(texts[2], TextAlign::Right, look, numbers),
+                              cell(texts[3], TextAlign::Right, look, numbers)}};
 }
 
 Block pricingTable(const Proposal& proposal, const TemplateLook& look, const QColor& accent,
@@ -66,23 +72,26 @@ Block pricingTable(const Proposal& proposal, const TemplateLook& look, const QCo
         .columns = {{indentColumnWidth}, {}, {quantityColumnWidth}, {rateColumnWidth}, {amountColumnWidth}},
         .header = tableRow({QStringLiteral("DESCRIPTION"), QStringLiteral("QTY"), QStringLiteral("RATE"),
                             QStringLiteral("AMOUNT")},
-                           header)};
+                           header, Fit::Wrap)};
     table.rows.reserve(proposal.pricing.size());
     for (const PricingLine& line : proposal.pricing) {
         table.rows.push_back(tableRow({orFallback(trimmedText(line.description), QStringLiteral("Item")),
                                        quantityText(line.qty), formatMoney(proposal.currency, line.rate),
                                        formatMoney(proposal.currency, line.qty * line.rate)},
-                                      body));
+                                      body, Fit::Shrink));
     }
     return Block{std::move(table)};
 }
 
+// The label on the left, the value against the right edge. The value takes what the label leaves
+// and is set smaller when that is not enough, so neither ever wraps.
 Block totalsRow(const QString& label, const TextStyle& labelStyle, const QString& value,
                 const TextStyle& valueStyle, BoxBlock box) {
-    box.content = {
-        Block{layout::RowBlock{.cross = layout::CrossAlign::Centre,
-                               .children = {Block::flex(Block{ParagraphBlock{.runs = {{label, labelStyle}}}}),
-                                            Block{ParagraphBlock{.runs = {{value, valueStyle}}}}}}}};
+    box.content = {Block{layout::RowBlock{
+        .cross = layout::CrossAlign::Centre,
+        .children = {Block{ParagraphBlock{.runs = {{label, labelStyle}}}},
+                     Block::flex(Block{ParagraphBlock{
+                         .runs = {{value, valueStyle}}, .align = TextAlign::Right, .shrinkToFit = true}})}}}};
     return Block{std::move(box)};
 }
 

@@ -8,9 +8,6 @@
 #include "app/pdf/template_look.h"
 #include "app/pdf/totals.h"
 
-#include <QBuffer>
-#include <QImageReader>
-
 namespace ventrale {
 
 namespace {
@@ -26,7 +23,6 @@ using layout::RowBlock;
 using layout::TextStyle;
 
 constexpr double sectionIndent = 39; // the badge and its gap, so text lines up with the title
-constexpr qint64 logoPixelLimit = 25'000'000;
 const QString contactSeparator = QStringLiteral("   ");
 
 // The field without surrounding white space, or the fallback when nothing is left.
@@ -89,18 +85,13 @@ QString twoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-// The bytes of the logo when they hold an image within the pixel limit; the header is enough to
-// tell, so nothing is decoded here.
+// The bytes of the logo when they decode to an image within the pixel limit. The engine keeps what
+// it decoded, so drawing the logo later decodes nothing again.
 std::optional<QByteArray> logoBytes(const QString& logo) {
     if (logo.isEmpty())
         return std::nullopt;
     auto decoded = QByteArray::fromBase64Encoding(logo.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.isEmpty())
-        return std::nullopt;
-    QBuffer buffer(&decoded.decoded);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!reader.canRead() || size.isEmpty() || qint64(size.width()) * size.height() > logoPixelLimit)
+    if (!decoded || !layout::isDrawableImage(decoded.decoded))
         return std::nullopt;
     return std::move(decoded.decoded);
 }
@@ -202,6 +193,7 @@ void appendSection(Build& b, Blocks& flow, const QString& title, Blocks content)
                                    .children = {std::move(badge), gap(14, 0),
                                                 Block::flex(paragraph(title, b.styles.sectionTitle))}}}}}};
     header.outlineTitle = number + u' ' + title;
+    header.keepWithNext = true;
     flow.push_back(std::move(header));
     for (Block& block : content)
         flow.push_back(std::move(block));

@@ -112,8 +112,10 @@ Frame layoutParagraphBlock(const ParagraphBlock& paragraph, const Constraint& co
     std::vector<ParagraphLine> lines = layoutParagraph(paragraph, constraint.maxWidth);
     Frame frame;
     double y = 0;
+    bool wrapped = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         frame.width = std::max(frame.width, lines[i].frame.width);
+        wrapped = wrapped || lines[i].wrapped;
         const double height = lines[i].frame.height;
         frame.place(std::move(lines[i].frame), {0, y});
         y += height;
@@ -121,7 +123,8 @@ Frame layoutParagraphBlock(const ParagraphBlock& paragraph, const Constraint& co
             y += lines[i].spacingAfter;
     }
     frame.height = y;
-    if (constraint.fullWidth)
+    // Text that needed more than the width offered takes all of it, as a box around it would.
+    if (constraint.fullWidth || wrapped)
         frame.width = constraint.maxWidth;
     return frame;
 }

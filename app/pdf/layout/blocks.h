@@ -66,11 +66,16 @@ struct TextRun {
 };
 
 // Text that wraps at the width offered at Unicode line-break opportunities and keeps every line
-// break of its text. A left-aligned paragraph is as wide as its longest line; centred and
-// right-aligned ones take the full width offered.
+// break of its text. A left-aligned paragraph is as wide as its longest line, or as the width
+// offered once a line wraps; centred and right-aligned ones take the full width offered. A line
+// that wraps at a soft hyphen (U+00AD) ends with a hyphen.
+//
+// With shrinkToFit the text never wraps: when a line is wider than the width offered, every run is
+// set at the largest smaller size that fits, on the baseline and in the line box of its own size.
 struct ParagraphBlock {
     std::vector<TextRun> runs{};
     TextAlign align = TextAlign::Left;
+    bool shrinkToFit = false;
 };
 
 // Padding inside the border, margin outside it. Fill, borders and radius make the box decorated:
@@ -144,6 +149,9 @@ struct Block {
     bool flexible = false;
     // When not empty, the document outline gets an entry with this title pointing at the block.
     QString outlineTitle{};
+    // In the page flow: the block ends no page; it moves on with the first piece of what follows
+    // (a line, a block, a table's first row).
+    bool keepWithNext = false;
 
     static Block flex(Block b) {
         b.flexible = true;

@@ -34,6 +34,10 @@ std::shared_ptr<const std::vector<int>> findNow(QStringView text) {
 
 } // namespace
 
+bool isBreakMark(QChar c) {
+    return c == QChar(0x00AD) || c == QChar(0x200B) || c == QChar(0x2060) || c == QChar(0xFEFF);
+}
+
 std::shared_ptr<const std::vector<int>> lineBreakOpportunities(QStringView text) {
     static std::shared_mutex mutex;
     static std::unordered_map<QString, std::shared_ptr<const std::vector<int>>, TextHash, std::equal_to<>>

@@ -12,4 +12,8 @@ namespace ventrale::layout {
 // across builds, process-wide and locked: the same lines come back on every rebuild.
 std::shared_ptr<const std::vector<int>> lineBreakOpportunities(QStringView text);
 
+// Characters that only mark where a line may or may not break (soft hyphen, zero-width space, word
+// joiner, zero-width no-break space): they take no room, draw nothing and copy as nothing.
+bool isBreakMark(QChar c);
+
 } // namespace ventrale::layout

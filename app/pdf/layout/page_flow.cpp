@@ -81,6 +81,8 @@ void collectKind(const Block& block, double width, double x, std::vector<Slice>&
 void collect(const Block& block, double width, double x, std::vector<Slice>& out) {
     const size_t first = out.size();
     collectKind(block, width, x, out);
+    if (block.keepWithNext && out.size() > first)
+        out.back().keepWithNext = true;
     if (!block.outlineTitle.isEmpty() && out.size() > first) {
         // Entries point at the first slice that is not blank space.
         size_t target = first;
@@ -111,9 +113,7 @@ public:
         for (size_t i = 0; i < slices.size(); ++i) {
             Slice& slice = slices[i];
             const double h = slice.frame.height;
-            bool fits = y_ + h <= bottom_ + epsilon;
-            if (fits && slice.keepWithNext && i + 1 < slices.size())
-                fits = y_ + h + slices[i + 1].frame.height <= bottom_ + epsilon;
+            const bool fits = y_ + keptHeight(slices, i) <= bottom_ + epsilon;
             if (!fits && slice.isSpace) {
                 if (hasContent_)
                     newPage();
@@ -135,6 +135,15 @@ public:
     }
 
 private:
+    // The slice's height, plus that of the slices it keeps with it, up to and including the first
+    // that keeps nothing with it.
+    static double keptHeight(const std::vector<Slice>& slices, size_t i) {
+        double height = slices[i].frame.height;
+        for (; slices[i].keepWithNext && i + 1 < slices.size(); ++i)
+            height += slices[i].spacingAfter + slices[i + 1].frame.height;
+        return height;
+    }
+
     void newPage() {
         result_.pages.push_back(Frame{width_, height_, {}});
         y_ = top_;

@@ -24,7 +24,8 @@ struct LaidOutPages {
 
 // Breaks the flow into pages: a block that does not fit in the space left starts the next page;
 // paragraphs split between lines, tables between rows (repeating their header row), undecorated
-// boxes and columns with cross start between their children; everything else moves whole. Gaps
+// boxes and columns with cross start between their children; everything else moves whole. A block
+// that keeps with the next moves on to the next page with the first piece of what follows. Gaps
 // that do not fit end the page and are not carried over. Throws UnplaceableBlockError for a block
 // that cannot be split and is taller than a page's content height.
 LaidOutPages layoutPages(const PageFlow& flow);

@@ -1,11 +1,28 @@
 #include "app/pdf/layout/page_painter.h"
 
+#include "app/pdf/layout/line_breaks.h"
+
 #include <algorithm>
 #include <optional>
 
 namespace ventrale::layout {
 
 namespace {
+
+// What copying text gives: the text without its break marks.
+QString copiedText(QStringView text) {
+    QString copied;
+    copied.reserve(text.size());
+    for (QChar c : text) {
+        if (!isBreakMark(c))
+            copied += c;
+    }
+    return copied;
+}
+
+QStringView glyphText(const TextItem& item, const TextGlyph& glyph) {
+    return QStringView(item.text).mid(glyph.textStart, glyph.textLength);
+}
 
 // The characters the item's glyphs stand for.
 QString itemText(const TextItem& item) {
@@ -15,7 +32,22 @@ QString itemText(const TextItem& item) {
         start = std::min(start, glyph.textStart);
         end = std::max(end, glyph.textStart + glyph.textLength);
     }
-    return item.text.mid(start, end - start);
+    return copiedText(QStringView(item.text).mid(start, end - start));
+}
+
+// Gives every glyph the pages show its text before anything is painted, so that painting knows
+// which glyphs copy as something else than what they stand for here.
+void recordGlyphs(pdf::DocumentWriter& writer, const LaidOutPages& pages) {
+    for (const Frame& page : pages.pages) {
+        for (const FrameItem& frameItem : page.items) {
+            const auto* item = std::get_if<TextItem>(&frameItem);
+            if (!item)
+                continue;
+            writer.fontName(item->face->program());
+            for (const TextGlyph& glyph : item->glyphs)
+                writer.useGlyph(*item->face->program(), glyph.id, glyphText(*item, glyph));
+        }
+    }
 }
 
 class PagePainter {
@@ -48,18 +80,20 @@ public:
         const QByteArray font = writer_.fontName(item.face->program());
         const double scale = item.size / program.unitsPerEm();
         glyphs_.clear();
+        // Letter-spaced glyphs, glyphs the face lacks and glyphs that copy as other text than they
+        // stand for here are marked with the text of the whole item.
+        bool marked = item.letterSpacing > 0;
         for (const TextGlyph& glyph : item.glyphs) {
-            writer_.useGlyph(program, glyph.id,
-                             QStringView(item.text).mid(glyph.textStart, glyph.textLength));
+            marked = marked || !writer_.extractsAs(program, glyph.id, glyphText(item, glyph));
             glyphs_.push_back({glyph.id, glyph.x, program.advance(glyph.id) * scale});
         }
+        marked = marked && !item.glyphs.empty();
         fillColor(item.color);
-        const bool tracked = item.letterSpacing > 0 && !item.glyphs.empty();
-        if (tracked)
+        if (marked)
             stream_.beginActualText(itemText(item));
         stream_.showGlyphs(font, item.size, item.letterSpacing, item.origin.x(),
                            pageHeight_ - item.origin.y(), glyphs_);
-        if (tracked)
+        if (marked)
             stream_.endMarkedContent();
     }
 
@@ -94,6 +128,7 @@ private:
 
 QByteArray paintPages(const LaidOutPages& pages, const pdf::DocumentInformation& info) {
     pdf::DocumentWriter writer(pages.width, pages.height);
+    recordGlyphs(writer, pages);
     for (const Frame& page : pages.pages) {
         PagePainter painter(writer, pages.height);
         for (const FrameItem& item : page.items)

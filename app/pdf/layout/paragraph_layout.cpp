@@ -3,6 +3,7 @@
 #include "app/pdf/layout/line_breaks.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace ventrale::layout {
 
@@ -10,8 +11,15 @@ namespace {
 
 constexpr double epsilon = 1e-6;
 
+constexpr char16_t softHyphen = 0x00AD;
+
 bool isLineSeparator(QChar c) {
     return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
+}
+
+// A cluster of nothing but break marks gets no glyph and no room.
+bool isInvisible(QStringView text) {
+    return std::all_of(text.begin(), text.end(), isBreakMark);
 }
 
 struct Run {
@@ -46,6 +54,7 @@ public:
 
     void hardLine(int start, int end) {
         pieces_.clear();
+        segments_.clear();
         linesOfThisHardLine_ = 0;
         if (start == end) {
             emptyLine(start);
@@ -57,7 +66,7 @@ public:
                 segment(start + segmentStart, start + position);
             segmentStart = position;
         }
-        flush();
+        flush(false, false);
         // A line of nothing but spaces still takes its place.
         if (linesOfThisHardLine_ == 0)
             emptyLine(start);
@@ -95,8 +104,11 @@ private:
                         {}};
             const double scale = style.size / face.unitsPerEm();
             piece.widths.reserve(piece.shaped->glyphs.size());
-            for (const ShapedGlyph& glyph : piece.shaped->glyphs)
-                piece.widths.push_back(glyph.advance * scale + style.letterSpacing);
+            for (size_t g = 0; g < piece.shaped->glyphs.size(); ++g) {
+                const ShapedGlyph& glyph = piece.shaped->glyphs[g];
+                piece.widths.push_back(
+                    isInvisible(clusterText(piece, g)) ? 0.0 : glyph.advance * scale + style.letterSpacing);
+            }
             pieces_.push_back(std::move(piece));
             position = pieceEnd;
         }
@@ -112,16 +124,76 @@ private:
             }
         }
 
-        if (!parts_.empty() && width_ + contentWidth > maxWidth_ + epsilon)
-            flush();
+        while (!parts_.empty() && width_ + contentWidth > maxWidth_ + epsilon)
+            wrap();
         if (parts_.empty() && contentWidth > maxWidth_ + epsilon) {
             breakInsideWord(first, contentEnd);
         } else {
+            segments_.push_back({parts_.size(), width_, contentEnd_});
             for (size_t p = first; p < pieces_.size(); ++p)
                 append({int(p), 0, int(pieces_[p].widths.size())});
             width_ += fullWidth;
         }
         contentEnd_ = contentEnd;
+    }
+
+    // The text of the glyph's cluster.
+    QStringView clusterText(const Piece& piece, size_t g) const {
+        const auto& glyphs = piece.shaped->glyphs;
+        const int start = piece.start + int(glyphs[g].cluster);
+        int end = piece.end;
+        for (size_t n = g + 1; n < glyphs.size(); ++n) {
+            if (glyphs[n].cluster != glyphs[g].cluster) {
+                end = piece.start + int(glyphs[n].cluster);
+                break;
+            }
+        }
+        return QStringView(text_).mid(start, end - start);
+    }
+
+    bool endsAtSoftHyphen(int contentEnd) const {
+        return contentEnd > 0 && text_.at(contentEnd - 1) == QChar(softHyphen);
+    }
+
+    // The hyphen drawn where a line wraps at a soft hyphen, in the face of the hyphen's run.
+    struct Hyphen {
+        int run = 0;
+        uint16_t glyph = 0;
+        double width = 0;
+    };
+    Hyphen hyphenAt(int contentEnd) const {
+        const int run = runAt(contentEnd - 1);
+        const TextStyle& style = runs_[size_t(run)].source->style;
+        const FontFace& face = *runs_[size_t(run)].face;
+        const auto shaped = face.shape(u"-");
+        if (shaped->glyphs.empty())
+            return {run, 0, 0};
+        const ShapedGlyph& glyph = shaped->glyphs.front();
+        return {run, glyph.id, glyph.advance * style.size / face.unitsPerEm() + style.letterSpacing};
+    }
+
+    // Ends the line where the text wraps. A line that would end at a soft hyphen whose hyphen
+    // does not fit gives its last segment to the next line.
+    void wrap() {
+        std::vector<Part> carried;
+        double carriedWidth = 0;
+        const int carriedEnd = contentEnd_;
+        if (!segments_.empty() && segments_.back().firstPart > 0 && endsAtSoftHyphen(contentEnd_) &&
+            width_ + hyphenAt(contentEnd_).width > maxWidth_ + epsilon) {
+            const Segment last = segments_.back();
+            carried.assign(parts_.begin() + qsizetype(last.firstPart), parts_.end());
+            parts_.resize(last.firstPart);
+            carriedWidth = width_ - last.widthBefore;
+            width_ = last.widthBefore;
+            contentEnd_ = last.contentEndBefore;
+        }
+        flush(true, endsAtSoftHyphen(contentEnd_));
+        if (!carried.empty()) {
+            segments_.push_back({0, 0, 0});
+            parts_ = std::move(carried);
+            width_ = carriedWidth;
+            contentEnd_ = carriedEnd;
+        }
     }
 
     // Places the segment cluster by cluster, starting a new line whenever the next one does not fit.
@@ -140,7 +212,7 @@ private:
                 const bool trailing = piece.start + int(glyphs[size_t(g)].cluster) >= contentEnd;
                 if (!trailing && !parts_.empty() && width_ + clusterWidth > maxWidth_ + epsilon) {
                     contentEnd_ = contentEnd;
-                    flush();
+                    flush(true, false);
                 }
                 append({int(p), g, next});
                 width_ += clusterWidth;
@@ -168,7 +240,9 @@ private:
         lines_.push_back(std::move(line));
     }
 
-    void flush() {
+    // wrapped: the line ends where the text wraps, not at a line break; hyphen: it wraps at a soft
+    // hyphen, so a hyphen is drawn at its end.
+    void flush(bool wrapped, bool hyphen) {
         // Spaces that end the line are not drawn.
         while (!parts_.empty()) {
             Part& last = parts_.back();
@@ -180,6 +254,7 @@ private:
                 break;
             parts_.pop_back();
         }
+        segments_.clear();
         if (parts_.empty()) {
             width_ = 0;
             return;
@@ -209,7 +284,10 @@ private:
             x = textItem(line.frame, run, i, j, x, ascent);
             i = j;
         }
+        if (hyphen)
+            x = appendHyphen(line.frame, x);
         line.frame.width = x;
+        line.wrapped = wrapped;
         if (align_ != TextAlign::Left) {
             const double offset = align_ == TextAlign::Right ? maxWidth_ - x : (maxWidth_ - x) / 2;
             Frame aligned{maxWidth_, line.frame.height, {}};
@@ -242,6 +320,8 @@ private:
             const Piece& piece = pieces_[size_t(part.piece)];
             const auto& glyphs = piece.shaped->glyphs;
             for (int g = part.begin; g < part.end; ++g) {
+                if (isInvisible(clusterText(piece, size_t(g))))
+                    continue;
                 const int cluster = piece.start + int(glyphs[size_t(g)].cluster);
                 const bool firstOfCluster =
                     g == 0 || glyphs[size_t(g - 1)].cluster != glyphs[size_t(g)].cluster;
@@ -263,21 +343,39 @@ private:
         return x + pen;
     }
 
+    // The hyphen joins the line's last text item, which holds the soft hyphen's run.
+    double appendHyphen(Frame& frame, double x) {
+        const Hyphen hyphen = hyphenAt(contentEnd_);
+        auto* item = frame.items.empty() ? nullptr : std::get_if<TextItem>(&frame.items.back());
+        if (!item || item->face != runs_[size_t(hyphen.run)].face)
+            return x;
+        item->glyphs.push_back({hyphen.glyph, x - item->origin.x(), int(item->text.size()), 1});
+        item->text += u'-';
+        return x + hyphen.width;
+    }
+
+    // A segment of the line being filled: where its parts start, and the line's width and content
+    // end before it.
+    struct Segment {
+        size_t firstPart;
+        double widthBefore;
+        int contentEndBefore;
+    };
+
     const QString& text_;
     const std::vector<Run>& runs_;
     double maxWidth_;
     TextAlign align_;
     std::vector<Piece> pieces_;
     std::vector<Part> parts_;
+    std::vector<Segment> segments_;
     double width_ = 0;
     int contentEnd_ = 0;
     int linesOfThisHardLine_ = 0;
     std::vector<ParagraphLine> lines_;
 };
 
-} // namespace
-
-std::vector<ParagraphLine> layoutParagraph(const ParagraphBlock& paragraph, double maxWidth) {
+std::vector<ParagraphLine> breakLines(const ParagraphBlock& paragraph, double maxWidth) {
     if (paragraph.runs.empty())
         return {};
     QString text;
@@ -300,6 +398,52 @@ std::vector<ParagraphLine> layoutParagraph(const ParagraphBlock& paragraph, doub
         lineStart = i + 1;
     }
     return breaker.takeLines();
+}
+
+double baseline(const Frame& line) {
+    for (const FrameItem& item : line.items) {
+        if (const auto* text = std::get_if<TextItem>(&item))
+            return text->origin.y();
+    }
+    return 0;
+}
+
+// Every run scaled by the one factor that makes the widest line as wide as maxWidth; each line
+// keeps the height, baseline and spacing it has at the runs' own sizes.
+std::vector<ParagraphLine> shrinkLines(const ParagraphBlock& paragraph, double maxWidth) {
+    ParagraphBlock natural = paragraph;
+    natural.align = TextAlign::Left;
+    const std::vector<ParagraphLine> naturalLines =
+        breakLines(natural, std::numeric_limits<double>::infinity());
+    double widest = 0;
+    for (const ParagraphLine& line : naturalLines)
+        widest = std::max(widest, line.frame.width);
+    if (widest <= maxWidth + epsilon || maxWidth <= 0)
+        return breakLines(paragraph, maxWidth);
+
+    const double scale = maxWidth / widest;
+    ParagraphBlock shrunk = paragraph;
+    for (TextRun& run : shrunk.runs) {
+        run.style.size *= scale;
+        run.style.letterSpacing *= scale;
+    }
+    std::vector<ParagraphLine> lines = breakLines(shrunk, maxWidth);
+    for (size_t i = 0; i < lines.size() && i < naturalLines.size(); ++i) {
+        const double drop = baseline(naturalLines[i].frame) - baseline(lines[i].frame);
+        for (FrameItem& item : lines[i].frame.items) {
+            if (auto* text = std::get_if<TextItem>(&item))
+                text->origin.ry() += drop;
+        }
+        lines[i].frame.height = naturalLines[i].frame.height;
+        lines[i].spacingAfter = naturalLines[i].spacingAfter;
+    }
+    return lines;
+}
+
+} // namespace
+
+std::vector<ParagraphLine> layoutParagraph(const ParagraphBlock& paragraph, double maxWidth) {
+    return paragraph.shrinkToFit ? shrinkLines(paragraph, maxWidth) : breakLines(paragraph, maxWidth);
 }
 
 } // namespace ventrale::layout

@@ -12,11 +12,13 @@ namespace ventrale::layout {
 struct ParagraphLine {
     Frame frame;
     double spacingAfter = 0;
+    bool wrapped = false; // ends where the text wraps, not at a line break or the text's end
 };
 
 // Breaks the runs into lines no wider than maxWidth: at line-break opportunities, inside a word
 // only when the word alone is wider than a line, and at every line break of the text. Spaces at
-// the end of a line are not drawn.
+// the end of a line are not drawn. A line that wraps at a soft hyphen ends with a hyphen.
+// With shrinkToFit nothing wraps; lines wider than maxWidth are set smaller (see ParagraphBlock).
 std::vector<ParagraphLine> layoutParagraph(const ParagraphBlock& paragraph, double maxWidth);
 
 } // namespace ventrale::layout

@@ -146,8 +146,16 @@ void DocumentWriter::useGlyph(const FontProgram& font, uint16_t glyph, QStringVi
     if (!lastFont_ || glyph >= lastFont_->used.size())
         return;
     lastFont_->used[glyph] = true;
-    if (lastFont_->texts[glyph].isEmpty() && !text.isEmpty())
+    if (glyph != 0 && lastFont_->texts[glyph].isEmpty() && !text.isEmpty())
         lastFont_->texts[glyph] = text.toString();
+}
+
+bool DocumentWriter::extractsAs(const FontProgram& font, uint16_t glyph, QStringView text) const {
+    for (const FontUse& use : fonts_) {
+        if (use.program.get() == &font)
+            return glyph < use.texts.size() && use.texts[glyph] == text;
+    }
+    return text.isEmpty();
 }
 
 QByteArray DocumentWriter::imageName(const std::shared_ptr<const PdfImage>& image) {

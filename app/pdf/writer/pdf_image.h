@@ -21,7 +21,8 @@ struct PdfImage {
 // Images larger than this many pixels are refused before anything is allocated for them.
 inline constexpr qint64 maxImagePixels = 25'000'000;
 
-// Null when the bytes are not an image Qt can decode, or when it has more than maxImagePixels.
+// Null when the bytes do not decode in full to an image (PNG by libpng, anything else by Qt), or
+// when it has more than maxImagePixels. Decoding writes nothing to standard error.
 // Results are kept for a few recent images (process-wide, locked), since a preview rebuilds the
 // same logo over and over.
 std::shared_ptr<const PdfImage> preparePdfImage(const QByteArray& encoded);

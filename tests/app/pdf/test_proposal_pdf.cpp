@@ -14,7 +14,11 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <QTemporaryFile>
+
 #include <thread>
+
+#include <unistd.h>
 
 using namespace ventrale;
 
@@ -64,6 +68,41 @@ QString encodedImage(QSize size, const char* format, QImage::Format pixels = QIm
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return QString::fromLatin1(buffer.data().toBase64());
+}
+
+// A PNG whose header reads but whose image data is not a zlib stream.
+QString undecodablePng() {
+    const QByteArray good = QByteArray::fromBase64(encodedImage(QSize(40, 20), "PNG").toLatin1());
+    QByteArray png = good.left(33); // signature and IHDR
+    const QByteArray data = "not image data";
+    png += QByteArray(1, 0) + QByteArray(1, 0) + QByteArray(1, 0) + QByteArray(1, char(data.size())) +
+           "IDAT" + data + QByteArray(4, 0);
+    return QString::fromLatin1(png.toBase64());
+}
+
+// What the call writes to standard error.
+template <typename F> QByteArray standardErrorOf(F call) {
+    QTemporaryFile capture;
+    if (!capture.open())
+        return "cannot capture";
+    std::fflush(stderr);
+    const int saved = dup(2);
+    dup2(capture.handle(), 2);
+    call();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    capture.seek(0);
+    return capture.readAll();
+}
+
+// The page (from 0) whose words hold the phrase, or -1.
+qsizetype pageOf(const QList<PageWords>& pages, const QString& phrase) {
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (findPhrase(pages[i], phrase))
+            return i;
+    }
+    return -1;
 }
 
 } // namespace
@@ -519,6 +558,7 @@ private Q_SLOTS:
         QTest::newRow("not base64") << "!!not*base64!!" << contentLeft << 0;
         QTest::newRow("not an image")
             << QString::fromLatin1(QByteArray("hello world").toBase64()) << contentLeft << 0;
+        QTest::newRow("png whose data does not decode") << undecodablePng() << contentLeft << 0;
         QTest::newRow("truncated png")
             << QString::fromLatin1(
                    QByteArray::fromBase64(encodedImage(QSize(40, 20), "PNG").toLatin1()).left(30).toBase64())
@@ -533,7 +573,8 @@ private Q_SLOTS:
         QFETCH(int, images);
         Proposal proposal = blank();
         proposal.logo = logo;
-        const QByteArray pdf = build(proposal);
+        QByteArray pdf;
+        QCOMPARE(standardErrorOf([&] { pdf = build(proposal); }), QByteArray());
         const QList<Word> firstPage = pdfWords(pdf).value(0);
         const Word* name = findPhrase(firstPage, QStringLiteral("Your business"));
         QVERIFY(name);
@@ -541,6 +582,133 @@ private Q_SLOTS:
         const ToolResult list =
             runOnPdf(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QStringLiteral("{pdf}")}, pdf);
         QCOMPARE(list.out.count('\n') - 2, qsizetype(images));
+    }
+
+    // The modern panel hugs a short title and takes the full content width once the title wraps.
+    void modernClientPanelWidth_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("short title") << "Brand refresh" << false;
+        QTest::newRow("wrapped title")
+            << "Website redesign, implementation and a long list of further work to be done" << true;
+    }
+    void modernClientPanelWidth() {
+        QFETCH(QString, title);
+        QFETCH(bool, wraps);
+        Proposal proposal = withTemplate(blank(), QStringLiteral("modern"));
+        proposal.proposalTitle = title;
+        const QByteArray pdf = build(proposal);
+        const PageWords words = pdfWords(pdf).value(0);
+        // The letter-spaced label is one marked run, so one word.
+        const auto label =
+            std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == u"PREPARED FOR"; });
+        QVERIFY(label != words.end());
+        QBuffer buffer;
+        buffer.setData(pdf);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QPdfDocument document;
+        document.load(&buffer);
+        const QImage page = document.render(0, QSize(1191, 1684)); // two pixels per point
+        // The panel's fill #F4FBFD, from its left edge to its right edge, on the label's line.
+        const int y = int(label->box.center().y() * 2);
+        int right = -1;
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb p = page.pixel(x, y);
+            if (std::abs(qRed(p) - 0xF4) <= 2 && std::abs(qGreen(p) - 0xFB) <= 2 &&
+                std::abs(qBlue(p) - 0xFD) <= 2)
+                right = x;
+        }
+        QVERIFY(right > 0);
+        const double panelRight = (right + 1) / 2.0;
+        if (wraps)
+            QVERIFY2(std::abs(panelRight - contentRight) < 1, qPrintable(QString::number(panelRight)));
+        else
+            QVERIFY2(panelRight < contentRight - 100, qPrintable(QString::number(panelRight)));
+    }
+
+    // Text the faces cannot draw still copies as typed; break marks copy as nothing.
+    void textCopiesAsTyped() {
+        Proposal proposal = blank();
+        proposal.clientName = QStringLiteral("\u0645\u0631\u064A\u0645"); // Arabic, not in the faces
+        proposal.clientCompany = QStringLiteral("\u6771\u4EAC");          // Chinese, not in the faces
+        proposal.businessName = QStringLiteral("Re\u00ADdesign work\u200Bshop");
+        const QByteArray pdf = build(proposal);
+        const QString text = pdfText(pdf);
+        // PDFium, the preview's reader, takes the marked text as it stands; poppler would turn the
+        // right-to-left name around once more.
+        QBuffer buffer;
+        buffer.setData(pdf);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QPdfDocument document;
+        document.load(&buffer);
+        const QString copied = document.getAllText(0).text();
+        // Both readers turn a right-to-left run around, taking it to be drawn in visual order.
+        QString reversed = proposal.clientName;
+        std::reverse(reversed.begin(), reversed.end());
+        QVERIFY2(copied.contains(proposal.clientName) || copied.contains(reversed), qPrintable(copied));
+        QVERIFY2(copied.contains(proposal.clientCompany), qPrintable(copied));
+        QVERIFY2(text.contains(proposal.clientCompany), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Redesign workshop")), qPrintable(text));
+    }
+
+    // A section header never ends a page without the first line, card or row of its content.
+    void sectionHeaderKeepsWithItsContent_data() {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("text") << "Objectives"
+                              << "Objective line";
+        QTest::newRow("cards") << "Deliverables"
+                               << "Design card";
+        QTest::newRow("table") << "Investment"
+                               << "DESCRIPTION QTY RATE AMOUNT Item";
+    }
+    void sectionHeaderKeepsWithItsContent() {
+        QFETCH(QString, header);
+        QFETCH(QString, content);
+        // Summaries of lengths that end page 1 at every point of a header's height above its foot.
+        for (int lines = 15; lines <= 45; ++lines) {
+            Proposal proposal = blank();
+            proposal.executiveSummary = QStringLiteral("Summary line\n").repeated(lines);
+            if (header == u"Objectives")
+                proposal.objectives = content;
+            if (header == u"Deliverables")
+                proposal.deliverables = {{content, {}}};
+            const QList<PageWords> pages = pdfWords(build(proposal));
+            const qsizetype headerPage = pageOf(pages, header);
+            QVERIFY(headerPage >= 0);
+            QVERIFY2(headerPage == pageOf(pages, content),
+                     qPrintable(
+                         QStringLiteral("%1 lines: header alone on page %2").arg(lines).arg(headerPage + 1)));
+        }
+    }
+
+    // Amounts are never broken: one too wide for its cell is set smaller, on one line.
+    void numbersShrinkToFitTheirCells() {
+        Proposal proposal = blank();
+        proposal.currency = QStringLiteral("PKR");
+        proposal.pricing = {{QStringLiteral("Retainer"), 1, 25'000'000},
+                            {QStringLiteral("Hours"), 999999, 1e9}};
+        const PageWords words = pdfWords(build(proposal)).value(0);
+        const QStringList texts = wordTexts({words});
+        const auto whole = [](const char* number) {
+            return QRegularExpression(QStringLiteral("(^|\\s)") +
+                                      QRegularExpression::escape(QLatin1String(number)) + u'$');
+        };
+        QCOMPARE(texts.filter(whole("25,000,000.00")).size(), 2);          // rate and amount
+        QCOMPARE(texts.filter(whole("999,999,025,000,000.00")).size(), 2); // subtotal and total
+        const Word* rate = findPhrase(words, QStringLiteral("Retainer 1"));
+        QVERIFY(rate);
+        const Word& rateText = rate[2];
+        QVERIFY2(rateText.box.right() <= contentRight - 90 - 7 + 0.5,
+                 qPrintable(QString::number(rateText.box.right())));
+        // The grand total keeps its label on one line and ends at the right edge.
+        const Word* total = findPhrase(words, QStringLiteral("Total investment"));
+        QVERIFY(total);
+        QVERIFY(std::abs(total[0].box.bottom() - total[1].box.bottom()) < 0.5);
+        const Word* value = findPhrase(words, QStringLiteral("999,999,025,000,000.00"), total - words.data());
+        QVERIFY(value && std::abs(value->box.bottom() - total[1].box.bottom()) < 3);
+        QVERIFY(std::abs(value->box.right() - contentRight) < 1.5);
+        QVERIFY(value->box.left() > total[1].box.right());
     }
 
     void tooTallBlockFailsWithBothHeights() {

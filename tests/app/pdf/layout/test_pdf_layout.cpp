@@ -172,6 +172,25 @@ private Q_SLOTS:
         QCOMPARE((hyphen + 2)->x - (hyphen + 1)->x, program.advance((hyphen + 1)->id) * scale);
     }
 
+    // A line that wraps at a soft hyphen ends with a hyphen, which fits the width too; where the
+    // line does not break there, nothing is drawn.
+    void softHyphenShowsOnlyWhereTheLineBreaks() {
+        const QString word = QStringLiteral("Typo\u00ADgraphy");
+        const uint16_t hyphen = FontFace::forBytes(regular())->shape(u"-")->glyphs.front().id;
+        const auto whole = layoutParagraph({{TextRun{word, style()}}}, 500);
+        QCOMPARE(whole.size(), size_t(1));
+        const TextItem& unbroken = std::get<TextItem>(whole[0].frame.items.front());
+        QCOMPARE(unbroken.glyphs.size(), size_t(word.size() - 1));
+
+        const double width = whole[0].frame.width - 5;
+        const auto broken = layoutParagraph({{TextRun{word, style()}}}, width);
+        QCOMPARE(broken.size(), size_t(2));
+        const TextItem& first = std::get<TextItem>(broken[0].frame.items.front());
+        QCOMPARE(first.glyphs.back().id, hyphen);
+        QVERIFY(textWidth(first) <= width + 1e-6);
+        QCOMPARE(std::get<TextItem>(broken[1].frame.items.front()).text, QStringLiteral("graphy"));
+    }
+
     void lineHeightAddsSpaceBetweenLinesOnly() {
         const TextStyle s = style(8.5, 1.72);
         const auto face = FontFace::forBytes(s.face);
