@@ -48,6 +48,7 @@ private:
     void createPreparedForSection(QVBoxLayout* layout);
     void createContentSection(QVBoxLayout* layout);
     void createTermsSection(QVBoxLayout* layout);
+    void createStyleSection(QVBoxLayout* layout);
     void createFoot(QVBoxLayout* layout);
     FormSection* addSection(QVBoxLayout* layout, const QString& title, const QString& subtitle = {});
     FormTextField* addTextField(FormSection* section, const QString& label, QString Proposal::*member,
