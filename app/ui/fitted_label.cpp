@@ -8,13 +8,6 @@
 
 namespace ventrale {
 
-namespace {
-
-// Below this the text would no longer be readable; it is then cut with an ellipsis instead.
-constexpr int smallestPixelSize = 9;
-
-} // namespace
-
 FittedLabel::FittedLabel(QWidget* parent)
     : QWidget(parent) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -29,18 +22,9 @@ void FittedLabel::setText(const QString& text) {
     update();
 }
 
-QFont FittedLabel::fittedFont() const {
-    QFont fitted = font();
-    int size = fitted.pixelSize();
-    while (size > smallestPixelSize && QFontMetrics(fitted).horizontalAdvance(m_text) > width()) {
-        --size;
-        fitted.setPixelSize(size);
-    }
-    return fitted;
-}
-
-int FittedLabel::fittedPixelSize() const {
-    return fittedFont().pixelSize();
+qreal FittedLabel::scale() const {
+    const int advance = QFontMetrics(font()).horizontalAdvance(m_text);
+    return advance <= width() || advance == 0 ? 1.0 : qreal(width()) / advance;
 }
 
 QSize FittedLabel::sizeHint() const {
@@ -54,11 +38,17 @@ QSize FittedLabel::minimumSizeHint() const {
 
 void FittedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QFont fitted = fittedFont();
-    painter.setFont(fitted);
+    painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(ThemeManager::instance().scheme().onSurface);
-    const QString shown = QFontMetrics(fitted).elidedText(m_text, Qt::ElideLeft, width());
-    painter.drawText(rect(), int(Qt::AlignVCenter | Qt::AlignTrailing | Qt::TextSingleLine), shown);
+    const qreal factor = scale();
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    // Scaled about the trailing edge's middle, so the text stays where it would stand unscaled.
+    painter.translate(rightToLeft ? 0 : width(), height() / 2.0);
+    painter.scale(factor, factor);
+    const qreal advance = QFontMetrics(font()).horizontalAdvance(m_text);
+    const qreal lineHeight = QFontMetrics(font()).height();
+    const QRectF box(rightToLeft ? 0 : -advance, -lineHeight / 2, advance, lineHeight);
+    painter.drawText(box, int(Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine), m_text);
 }
 
 } // namespace ventrale

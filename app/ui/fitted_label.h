@@ -4,8 +4,8 @@
 
 namespace ventrale {
 
-// One line of text that never wraps: drawn at its font's size when it fits, else at the largest
-// smaller size that fits, aligned to the trailing edge.
+// One line of text that never wraps: drawn at its font's size when it fits, else scaled down
+// until it does, aligned to the trailing edge and centred vertically.
 class FittedLabel : public QWidget {
     Q_OBJECT
 public:
@@ -13,8 +13,8 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString& text);
-    // The pixel size the text is drawn at in the current width.
-    int fittedPixelSize() const;
+    // How much the text is scaled down to fit the current width: 1 when it fits as it is.
+    qreal scale() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -23,8 +23,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QFont fittedFont() const;
-
     QString m_text;
 };
 

@@ -19,13 +19,14 @@ constexpr int closeIconSize = 24;
 
 FormRowHead::FormRowHead(FormTextField* field, QWidget* parent)
     : QWidget(parent)
-    , m_field(field)
-    , m_removeButton(new QPushButton(this)) {
+    , m_field(field) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(buttonGap);
     field->setParent(this);
     layout->addWidget(field, 1);
+    // Made after the field is in place, so the keyboard reaches the field first.
+    m_removeButton = new QPushButton(this);
     setButtonVariant(m_removeButton, "icon");
     m_removeButton->setIconSize(QSize(closeIconSize, closeIconSize));
     // Centred on the field's box, below the band its floating label reaches into.

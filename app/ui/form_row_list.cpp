@@ -51,6 +51,29 @@ QWidget* FormRowList::row(int index) const {
 void FormRowList::appendRow(QWidget* row) {
     row->setParent(this);
     m_rows->addWidget(row);
+    orderTabs();
+}
+
+// The keyboard walks the rows in order and reaches the add button after the last one, though the
+// button was made before any row. Ordering tabs inside a window that holds nothing else does
+// nothing (its chain is a circle), so it is done again once the list is on screen.
+void FormRowList::orderTabs() {
+    QWidget* before = nullptr;
+    for (int i = 0; i < count(); ++i)
+        for (QWidget* child : row(i)->findChildren<QWidget*>()) {
+            if (!(child->focusPolicy() & Qt::TabFocus) || child->focusProxy())
+                continue;
+            if (before)
+                QWidget::setTabOrder(before, child);
+            before = child;
+        }
+    if (before)
+        QWidget::setTabOrder(before, m_addButton);
+}
+
+void FormRowList::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    orderTabs();
 }
 
 void FormRowList::removeRowsFrom(int index) {

@@ -17,6 +17,7 @@ public:
 
     int count() const;
     QWidget* row(int index) const;
+    // The row's focusable widgets, in the order they were made, come after those of the rows above.
     void appendRow(QWidget* row);
     // Takes the rows from index on off the list; they are deleted once control returns to the
     // event loop, so a row may ask for its own removal.
@@ -28,9 +29,11 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void retranslate();
+    void orderTabs();
     void updateIcon();
 
     QString m_addLabel;

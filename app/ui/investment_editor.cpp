@@ -147,6 +147,8 @@ InvestmentEditor::InvestmentEditor(WorkspaceController& controller, QWidget* par
     m_list = new FormRowList(QStringLiteral("Add pricing line"), this);
     layout->addWidget(m_list);
     connect(m_list, &FormRowList::addRequested, this, &InvestmentEditor::add);
+    // The rows are made before the fields below them, so the keyboard reaches them first.
+    syncRows();
 
     auto* rates = new QHBoxLayout;
     rates->setSpacing(fieldGap);
@@ -162,6 +164,7 @@ InvestmentEditor::InvestmentEditor(WorkspaceController& controller, QWidget* par
     m_totalLabel = new QLabel(this);
     applyLabelStyle(m_totalLabel, 16, QFont::ExtraBold, 24);
     m_total = new FittedLabel(this);
+    m_total->setObjectName(QStringLiteral("total"));
     m_total->setFont(interfaceFont(totalPixelSize, QFont::ExtraBold));
     total->addWidget(m_totalLabel);
     total->addWidget(m_total, 1);
@@ -169,7 +172,8 @@ InvestmentEditor::InvestmentEditor(WorkspaceController& controller, QWidget* par
     layout->addLayout(total);
 
     retranslate();
-    syncRows();
+    syncRates();
+    showAmounts();
     m_listener = m_controller.addListener([this] { refresh(); });
 }
 
@@ -192,8 +196,12 @@ void InvestmentEditor::refresh() {
     if (m_controller.revision() != m_revision) {
         m_revision = m_controller.revision();
         syncRows();
-        return;
+        syncRates();
     }
+    showAmounts();
+}
+
+void InvestmentEditor::showAmounts() {
     const Proposal& proposal = m_controller.proposal();
     for (int i = 0; i < m_list->count(); ++i)
         pricingRow(m_list, i)->showAmount();
@@ -209,12 +217,15 @@ void InvestmentEditor::syncRows() {
         m_list->appendRow(new PricingRow(m_controller, [this](int index) { remove(index); }));
     for (int i = 0; i < rows; ++i)
         pricingRow(m_list, i)->place(i, m_revision);
+}
+
+void InvestmentEditor::syncRates() {
+    const Proposal& proposal = m_controller.proposal();
     const QString revision = QString::number(m_revision);
     m_discount->setObjectName(QStringLiteral("Discount %-") + revision);
     m_tax->setObjectName(QStringLiteral("Tax %-") + revision);
     m_discount->reload(rateText(proposal.discountRate));
     m_tax->reload(rateText(proposal.taxRate));
-    refresh();
 }
 
 // The keyboard goes on in the new line.

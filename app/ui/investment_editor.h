@@ -29,6 +29,8 @@ private:
     FormTextField* createRateField(const QString& label, double Proposal::*member);
     void refresh();
     void syncRows();
+    void syncRates();
+    void showAmounts();
     void add();
     void remove(int index);
     void retranslate();
