@@ -10,6 +10,7 @@
 #include "app/ui/accent_swatches.h"
 #include "app/ui/currency_chooser.h"
 #include "app/ui/deliverables_editor.h"
+#include "app/ui/focus_keeper.h"
 #include "app/ui/form_date_field.h"
 #include "app/ui/form_label_style.h"
 #include "app/ui/form_section.h"
@@ -79,6 +80,7 @@ ProposalForm::ProposalForm(WorkspaceController& controller, QWidget* parent)
     layout->addStretch(1);
     m_scrollArea->setWidget(content);
     m_scrollArea->verticalScrollBar()->installEventFilter(this);
+    new FocusKeeper(m_scrollArea);
 
     updateButtonIcons();
     connect(&ThemeManager::instance(), &ThemeManager::schemeChanged, this, &ProposalForm::updateButtonIcons);
