@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QScrollArea>
 #include <QTextEdit>
 
@@ -19,12 +20,13 @@ constexpr int margin = 16;
 FocusKeeper::FocusKeeper(QScrollArea* area)
     : QObject(area)
     , m_area(area) {
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
+    // Focus events carry their reason; QApplication::focusChanged does not.
+    qApp->installEventFilter(this);
     // The content grows with a multi-line field once the layout has caught up.
     m_area->widget()->installEventFilter(this);
 }
 
-void FocusKeeper::focusChanged(QWidget* now) {
+void FocusKeeper::focusChanged(QWidget* now, Qt::FocusReason reason) {
     if (m_textEdit)
         disconnect(m_textEdit, nullptr, this, nullptr);
     m_textEdit = nullptr;
@@ -37,11 +39,16 @@ void FocusKeeper::focusChanged(QWidget* now) {
             shown = up;
             break;
         }
-    m_area->ensureWidgetVisible(shown, 0, margin);
+    // Only the keyboard moves the form: a field that was clicked is already where the user looks,
+    // and focus given back to a window must leave its scroll position alone.
+    const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    if (byKeyboard)
+        m_area->ensureWidgetVisible(shown, 0, margin);
     m_textEdit = qobject_cast<QTextEdit*>(now);
     if (m_textEdit) {
         connect(m_textEdit, &QTextEdit::cursorPositionChanged, this, &FocusKeeper::showCaret);
-        showCaret();
+        if (byKeyboard)
+            showCaret();
     }
 }
 
@@ -54,7 +61,9 @@ void FocusKeeper::showCaret() {
 }
 
 bool FocusKeeper::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_area->widget() && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+        focusChanged(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
+    else if (watched == m_area->widget() && event->type() == QEvent::Resize)
         showCaret();
     return QObject::eventFilter(watched, event);
 }

@@ -9,8 +9,8 @@ class QWidget;
 
 namespace ventrale {
 
-// Keeps what the keyboard works in on screen inside a scroll area: a field that gets the focus is
-// scrolled wholly into view, label included, and the caret of a multi-line field stays in view
+// Keeps what the keyboard works in on screen inside a scroll area: a field that gets the focus by
+// Tab is scrolled wholly into view, label included, and the caret of a multi-line field stays in view
 // while it moves or the field grows under it.
 class FocusKeeper : public QObject {
     Q_OBJECT
@@ -21,7 +21,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void focusChanged(QWidget* now);
+    void focusChanged(QWidget* now, Qt::FocusReason reason);
     void showCaret();
 
     QScrollArea* m_area = nullptr;
