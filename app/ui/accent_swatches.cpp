@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ventrale {
 
@@ -48,9 +49,11 @@ void AccentSwatch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF circle(focusMargin, focusMargin, diameter, diameter);
-    painter.setPen(Qt::NoPen);
+    // A swatch close to the card's own colour (the darkest one on a dark card) gets a hairline edge.
+    const bool blendsIn = std::abs(m_colour.lightness() - scheme.surface.lightness()) < 48;
+    painter.setPen(blendsIn ? QPen(scheme.outline, 1) : QPen(Qt::NoPen));
     painter.setBrush(m_colour);
-    painter.drawEllipse(circle);
+    painter.drawEllipse(blendsIn ? circle.adjusted(0.5, 0.5, -0.5, -0.5) : circle);
     if (isChecked()) {
         const qreal half = ringWidth / 2.0;
         painter.setPen(QPen(scheme.onSurface, ringWidth));
