@@ -80,7 +80,7 @@ ProposalForm::ProposalForm(WorkspaceController& controller, QWidget* parent)
     layout->addStretch(1);
     m_scrollArea->setWidget(content);
     m_scrollArea->verticalScrollBar()->installEventFilter(this);
-    new FocusKeeper(m_scrollArea);
+    m_focusKeeper = new FocusKeeper(m_scrollArea);
 
     updateButtonIcons();
     connect(&ThemeManager::instance(), &ThemeManager::schemeChanged, this, &ProposalForm::updateButtonIcons);
@@ -90,6 +90,8 @@ ProposalForm::ProposalForm(WorkspaceController& controller, QWidget* parent)
 
 ProposalForm::~ProposalForm() {
     m_controller.removeListener(m_listener);
+    // It watches the whole application: gone before the widgets it looks at start to go.
+    delete m_focusKeeper;
 }
 
 void ProposalForm::createHeading(QVBoxLayout* layout) {

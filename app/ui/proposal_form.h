@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace ventrale {
 
 class ErrorBanner;
+class FocusKeeper;
 class FormSection;
 class FormStatusLine;
 struct Proposal;
@@ -72,6 +73,7 @@ private:
     std::vector<std::function<void(const Proposal&)>> m_reloads;
 
     QScrollArea* m_scrollArea = nullptr;
+    FocusKeeper* m_focusKeeper = nullptr;
     FormStatusLine* m_statusLine = nullptr;
     FormTextField* m_titleField = nullptr;
     ErrorBanner* m_errorBanner = nullptr;
