@@ -26,8 +26,11 @@ FormRowCard::FormRowCard(QWidget* parent)
 }
 
 void FormRowCard::addChild(QWidget* child) {
+    addChild(child, qobject_cast<FormFieldFrame*>(child) != nullptr);
+}
+
+void FormRowCard::addChild(QWidget* child, bool isField) {
     // A field's floating label reaches into the space above its box.
-    const bool isField = qobject_cast<FormFieldFrame*>(child) != nullptr;
     const int gap = m_layout->count() == 0 ? 0 : childGap;
     if (m_layout->count() == 0 && isField)
         m_layout->setContentsMargins(padding, padding - FormFieldFrame::labelOverhang, padding, padding);

@@ -14,6 +14,9 @@ public:
     explicit FormRowCard(QWidget* parent = nullptr);
 
     void addChild(QWidget* child);
+    // For a child whose top edge is a field's box, like a row holding a field, though the child
+    // itself is no field: its floating label reaches into the space above it.
+    void addChild(QWidget* child, bool topIsField);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -29,6 +29,8 @@ Qt::InputMethodHints hintsFor(InputKind kind) {
         return Qt::ImhDialableCharactersOnly;
     case InputKind::Url:
         return Qt::ImhUrlCharactersOnly;
+    case InputKind::Number:
+        return Qt::ImhFormattedNumbersOnly;
     case InputKind::Text:
         break;
     }
@@ -146,6 +148,8 @@ void FormTextField::textEdited() {
         return;
     if (m_multi)
         cutToMaxChars();
+    else
+        dropBrokenPair();
     updateLabel();
     const QString current = text();
     // A keystroke cut away entirely changed nothing.
@@ -176,6 +180,20 @@ void FormTextField::cutToMaxChars() {
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     cursor.endEditBlock();
+    m_cutting = false;
+}
+
+// The line edit cuts a paste at its maximum length wherever that falls, which can be between the
+// halves of a surrogate pair; the half left behind goes too.
+void FormTextField::dropBrokenPair() {
+    const QString current = m_line->text();
+    const int caret = m_line->cursorPosition();
+    if (caret == 0 || !current[caret - 1].isHighSurrogate() ||
+        (caret < current.size() && current[caret].isLowSurrogate()))
+        return;
+    m_cutting = true;
+    m_line->setSelection(caret - 1, 1);
+    m_line->del();
     m_cutting = false;
 }
 

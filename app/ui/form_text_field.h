@@ -3,18 +3,21 @@
 #include "app/ui/form_field_frame.h"
 
 #include <functional>
+#include <limits>
 
 class QLineEdit;
 class QTextEdit;
 
 namespace ventrale {
 
-// What the platform's text input is told to expect from a single-line field.
-enum class InputKind { Text, Email, Phone, Url };
+// What the platform's text input is told to expect from a single-line field. Number asks for
+// digits with a decimal point; the field still takes any text.
+enum class InputKind { Text, Email, Phone, Url, Number };
 
 struct FormTextOptions {
-    int maxChars = 400;
-    int lines = 1; // more than one: a multi-line field showing at least this many lines
+    static constexpr int unlimited = std::numeric_limits<int>::max();
+    int maxChars = 400; // UTF-16 units; a cut never leaves half of a surrogate pair
+    int lines = 1;      // more than one: a multi-line field showing at least this many lines
     InputKind kind = InputKind::Text;
     QString hint; // untranslated; shown as placeholder while the field is focused and empty
 };
@@ -44,6 +47,7 @@ private:
     void createMultiLine(const QString& value);
     void textEdited();
     void cutToMaxChars();
+    void dropBrokenPair();
     void applyLineHeight();
     void fitHeightToText();
     void updateLabel();

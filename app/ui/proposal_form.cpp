@@ -1,16 +1,22 @@
 #include "app/ui/proposal_form.h"
 
+#include "app/base/text.h"
 #include "app/base/translate.h"
 #include "app/frame/error_banner.h"
 #include "app/frame/icons.h"
 #include "app/frame/style.h"
 #include "app/frame/theme.h"
 #include "app/model/proposal.h"
+#include "app/ui/accent_swatches.h"
 #include "app/ui/currency_chooser.h"
+#include "app/ui/deliverables_editor.h"
+#include "app/ui/focus_keeper.h"
 #include "app/ui/form_date_field.h"
 #include "app/ui/form_label_style.h"
 #include "app/ui/form_section.h"
 #include "app/ui/form_status_line.h"
+#include "app/ui/investment_editor.h"
+#include "app/ui/template_chooser.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -66,14 +72,15 @@ ProposalForm::ProposalForm(WorkspaceController& controller, QWidget* parent)
     createFromSection(layout);
     createPreparedForSection(layout);
     createContentSection(layout);
-    addSection(layout, QStringLiteral("Deliverables"));
-    addSection(layout, QStringLiteral("Investment"));
+    addSection(layout, QStringLiteral("Deliverables"))->addChild(new DeliverablesEditor(m_controller));
+    addSection(layout, QStringLiteral("Investment"))->addChild(new InvestmentEditor(m_controller));
     createTermsSection(layout);
-    addSection(layout, QStringLiteral("Style"));
+    createStyleSection(layout);
     createFoot(layout);
     layout->addStretch(1);
     m_scrollArea->setWidget(content);
     m_scrollArea->verticalScrollBar()->installEventFilter(this);
+    m_focusKeeper = new FocusKeeper(m_scrollArea);
 
     updateButtonIcons();
     connect(&ThemeManager::instance(), &ThemeManager::schemeChanged, this, &ProposalForm::updateButtonIcons);
@@ -83,6 +90,8 @@ ProposalForm::ProposalForm(WorkspaceController& controller, QWidget* parent)
 
 ProposalForm::~ProposalForm() {
     m_controller.removeListener(m_listener);
+    // It watches the whole application: gone before the widgets it looks at start to go.
+    delete m_focusKeeper;
 }
 
 void ProposalForm::createHeading(QVBoxLayout* layout) {
@@ -185,6 +194,24 @@ void ProposalForm::createTermsSection(QVBoxLayout* layout) {
     FormSection* section = addSection(layout, QStringLiteral("Terms and notes"));
     addTextField(section, QStringLiteral("Terms"), &Proposal::terms, 4000, 3);
     addTextField(section, QStringLiteral("Notes"), &Proposal::notes, 1000, 2);
+}
+
+void ProposalForm::createStyleSection(QVBoxLayout* layout) {
+    FormSection* section = addSection(layout, QStringLiteral("Style"));
+    section->addChild(new TemplateChooser(m_controller));
+    section->addChild(new AccentSwatches(m_controller));
+    FormTextOptions options;
+    options.maxChars = 7;
+    options.hint = QStringLiteral("#036efc");
+    const QString label = QStringLiteral("Accent colour (hex)");
+    placeEditor(section, label, &Proposal::accentColor,
+                new FormTextField(
+                    label, m_controller.proposal().accentColor,
+                    [this](const QString& text) {
+                        m_controller.proposal().accentColor = trimmedText(text);
+                        m_controller.markChanged();
+                    },
+                    options, section));
 }
 
 void ProposalForm::createFoot(QVBoxLayout* layout) {

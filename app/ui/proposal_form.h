@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace ventrale {
 
 class ErrorBanner;
+class FocusKeeper;
 class FormSection;
 class FormStatusLine;
 struct Proposal;
@@ -48,6 +49,7 @@ private:
     void createPreparedForSection(QVBoxLayout* layout);
     void createContentSection(QVBoxLayout* layout);
     void createTermsSection(QVBoxLayout* layout);
+    void createStyleSection(QVBoxLayout* layout);
     void createFoot(QVBoxLayout* layout);
     FormSection* addSection(QVBoxLayout* layout, const QString& title, const QString& subtitle = {});
     FormTextField* addTextField(FormSection* section, const QString& label, QString Proposal::*member,
@@ -71,6 +73,7 @@ private:
     std::vector<std::function<void(const Proposal&)>> m_reloads;
 
     QScrollArea* m_scrollArea = nullptr;
+    FocusKeeper* m_focusKeeper = nullptr;
     FormStatusLine* m_statusLine = nullptr;
     FormTextField* m_titleField = nullptr;
     ErrorBanner* m_errorBanner = nullptr;

@@ -148,6 +148,16 @@ void TestFormFields::maxCharsCutsTypingAndPasting_data() {
     QTest::newRow("paste in the middle keeps the tail, multi-line")
         << 3 << QStringLiteral("start\nend") << 5 << QString(200, QLatin1Char('z'))
         << QStringLiteral("start") + QString(131, QLatin1Char('z')) + QStringLiteral("\nend");
+    // The limit falls between the two halves of the first emoji: neither half is kept.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString letters(139, QLatin1Char('l'));
+    QTest::newRow("emoji at the limit, single line")
+        << 1 << QString() << 0 << letters + emoji + emoji << letters;
+    QTest::newRow("emoji at the limit, multi-line")
+        << 3 << QString() << 0 << letters + emoji + emoji << letters;
+    QTest::newRow("emoji typed into the last unit, single line") << 1 << letters << 139 << emoji << letters;
+    QTest::newRow("emoji that fits, single line") << 1 << QString(138, QLatin1Char('l')) << 138
+                                                  << emoji + emoji << QString(138, QLatin1Char('l')) + emoji;
 }
 
 void TestFormFields::maxCharsCutsTypingAndPasting() {

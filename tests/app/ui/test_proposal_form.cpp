@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,6 +130,7 @@ private Q_SLOTS:
     void previewButtonOnlyWhenNarrow();
     void exportButtonIsDisabledWhileExporting();
     void focusStartsInTheTitleAndTabWalksTheForm();
+    void caretAndFocusedFieldStayInView();
 };
 
 void TestProposalForm::typingWritesTheProposalAndKeepsTheCaret_data() {
@@ -366,8 +369,29 @@ void TestProposalForm::focusStartsInTheTitleAndTabWalksTheForm() {
                                "Objectives (one per line)",
                                "Scope (one per line)",
                                "Timeline (one step per line)",
+                               "Deliverable",
+                               "Remove deliverable 1",
+                               "Description",
+                               "Add deliverable",
+                               "Description",
+                               "Remove pricing line 1",
+                               "Qty",
+                               "Rate",
+                               "Add pricing line",
+                               "Discount %",
+                               "Tax %",
                                "Terms",
                                "Notes",
+                               "Classic",
+                               "Modern",
+                               "Minimal",
+                               "Accent colour #036efc",
+                               "Accent colour #0f766e",
+                               "Accent colour #7c3aed",
+                               "Accent colour #be123c",
+                               "Accent colour #b45309",
+                               "Accent colour #111827",
+                               "Accent colour (hex)",
                                "Preview",
                                "Export PDF"};
     QStringList walked{QApplication::focusWidget()->accessibleName()};
@@ -381,6 +405,38 @@ void TestProposalForm::focusStartsInTheTitleAndTabWalksTheForm() {
     for (QWidget* widget : f.form->findChildren<QWidget*>())
         if (widget->focusPolicy() & Qt::TabFocus && widget->isVisible())
             QVERIFY2(!widget->accessibleName().isEmpty(), widget->metaObject()->className());
+}
+
+void TestProposalForm::caretAndFocusedFieldStayInView() {
+    Fixture f;
+    QVERIFY(f.ready());
+    auto* area = f.form->findChild<QScrollArea*>();
+    QWidget* viewport = area->viewport();
+    auto inView = [&](QWidget* widget, QRect rect) {
+        const QRect mapped(widget->mapTo(viewport, rect.topLeft()), rect.size());
+        return viewport->rect().contains(mapped);
+    };
+
+    // Tab into a field that stands half below the visible area: all of it comes into view.
+    FormTextField* terms = f.field(QStringLiteral("Terms"));
+    FormTextField* notes = f.field(QStringLiteral("Notes"));
+    area->verticalScrollBar()->setValue(terms->mapTo(area->widget(), QPoint(0, 0)).y() + terms->height() -
+                                        viewport->height() + 20);
+    QVERIFY(!inView(notes, notes->rect()));
+    f.focus(terms->editor());
+    QTest::keyClick(terms->editor(), Qt::Key_Tab);
+    QTRY_VERIFY(notes->editor()->hasFocus());
+    QVERIFY(inView(notes, notes->rect()));
+
+    // Typing line after line keeps the caret of the growing field in view.
+    auto* address = qobject_cast<QTextEdit*>(f.editor(QStringLiteral("Address")));
+    f.focus(address);
+    for (int line = 0; line < 40; ++line) {
+        QTest::keyClicks(address, QStringLiteral("line"));
+        QTest::keyClick(address, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY2(inView(address->viewport(), address->cursorRect()), qPrintable(QString::number(line)));
+    }
 }
 
 QTEST_MAIN(TestProposalForm)
