@@ -96,6 +96,21 @@ private Q_SLOTS:
         QCOMPARE(f->fileBytes(QStringLiteral("draft.unreadable")), draft);
     }
 
+    void numberBeyondADoubleSpoilsOnlyItself() {
+        f->putFile(QStringLiteral("draft"),
+                   "{\"proposalTitle\":\"Kept\",\"taxRate\":1e309,\"discountRate\":-1e400}");
+        f->putFile(QStringLiteral("history"),
+                   "[{\"id\":\"proposal-1\",\"total\":12.5,\"data\":{\"pricing\":[{\"rate\":" +
+                       QByteArray(400, '9') + "}]}}]");
+        load();
+        QCOMPARE(c().status(), QString());
+        QCOMPARE(c().proposal().proposalTitle, QStringLiteral("Kept"));
+        QCOMPARE(c().proposal().taxRate, 0.0);
+        QCOMPARE(c().proposal().discountRate, 0.0);
+        QCOMPARE(int(c().history().size()), 1);
+        QCOMPARE(c().history().front().data.pricing.at(0).rate, 0.0);
+    }
+
     void undecodableDraftReadsAsMissingButIsKeptAside() {
         const QByteArray draft("{\"proposalTitle\":\"caf\xe9\"}"); // Latin-1, not UTF-8
         f->putFile(QStringLiteral("draft"), draft);
