@@ -65,12 +65,12 @@ QByteArray readInput(const QString& input) {
 
 Proposal parseProposal(const QByteArray& bytes, const QString& input) {
     const QString name = inputName(input);
-    Json json = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (json.is_discarded())
+    const std::optional<Json> json = readJson(std::string_view(bytes.constData(), size_t(bytes.size())));
+    if (!json)
         throw InputError{name + QStringLiteral(" is not JSON")};
-    if (!json.is_object())
+    if (!json->is_object())
         throw InputError{name + QStringLiteral(" is not a JSON object")};
-    return fromJson(json);
+    return fromJson(*json);
 }
 
 QDateTime creationTime() {

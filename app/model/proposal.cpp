@@ -128,7 +128,7 @@ QString valueText(const Json& value) {
     case Json::value_t::number_unsigned:
         return QString::number(value.get<quint64>());
     default:
-        return fromUtf8(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+        return fromUtf8(compactJsonText(value));
     }
 }
 
@@ -231,7 +231,7 @@ Proposal fromJson(const Json& object) {
 
 Proposal deepCopy(const Proposal& proposal) {
     const QByteArray text = toJsonText(proposal);
-    return fromJson(Json::parse(text.cbegin(), text.cend()));
+    return fromJson(readJson(std::string_view(text.constData(), size_t(text.size()))).value_or(Json()));
 }
 
 QString effectiveAccent(const Proposal& proposal) {

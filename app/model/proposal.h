@@ -1,18 +1,14 @@
 #pragma once
 
 #include "app/model/date_rules.h"
+#include "app/model/json_text.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <nlohmann/json.hpp>
-
 #include <vector>
 
 namespace ventrale {
-
-// Keys keep the order in which they are written.
-using Json = nlohmann::ordered_json;
 
 inline constexpr int maxDeliverables = 30;
 inline constexpr int maxPricingLines = 40;

@@ -2,7 +2,9 @@
 
 #include "app/base/text.h"
 
-#include <QRegularExpression>
+#include <QStringView>
+
+#include <algorithm>
 
 namespace ventrale {
 
@@ -14,6 +16,22 @@ std::optional<ValidationFailure> failure(const char* field, const char* message)
 
 bool isBlank(const QString& text) {
     return trimmedText(text).isEmpty();
+}
+
+bool isAsciiLetterOrDigit(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+bool isLocalPartCharacter(QChar c) {
+    return isAsciiLetterOrDigit(c) || QStringView(u".!#$%&'*+/=?^_`{|}~-").contains(c);
+}
+
+// [a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?
+bool isDomainLabel(QStringView label) {
+    return !label.isEmpty() && label.size() <= 63 && isAsciiLetterOrDigit(label.front()) &&
+           isAsciiLetterOrDigit(label.back()) && std::all_of(label.begin(), label.end(), [](QChar c) {
+               return isAsciiLetterOrDigit(c) || c == u'-';
+           });
 }
 
 bool hasSectionContent(const Proposal& proposal) {
@@ -37,11 +55,23 @@ bool hasSectionContent(const Proposal& proposal) {
 } // namespace
 
 bool isValidEmail(const QString& text) {
-    // Anchored on the whole text: a "$" would also match before a final line break.
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-        QStringLiteral("[a-zA-Z0-9.!#$%&'*+/=?^_`{|}~-]+@[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?"
-                       "(?:\\.[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?)*")));
-    return pattern.match(text).hasMatch();
+    // The whole text matches
+    //   [a-zA-Z0-9.!#$%&'*+/=?^_`{|}~-]+@[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?
+    //   (?:\.[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?)*
+    // Checked by hand in one pass: a regular expression engine gives up on long texts at its
+    // backtracking limit, and that would refuse a valid address. Neither side of the "@" can hold
+    // one, so the first "@" splits the text, and the dots split the domain into its labels.
+    const qsizetype at = text.indexOf(u'@');
+    if (at <= 0)
+        return false;
+    const QStringView local = QStringView(text).first(at);
+    if (!std::all_of(local.begin(), local.end(), isLocalPartCharacter))
+        return false;
+    for (const QStringView label : QStringView(text).sliced(at + 1).tokenize(u'.')) {
+        if (!isDomainLabel(label))
+            return false;
+    }
+    return true;
 }
 
 std::optional<ValidationFailure> validate(const Proposal& proposal) {

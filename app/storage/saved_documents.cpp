@@ -4,13 +4,6 @@ namespace ventrale {
 
 namespace {
 
-std::optional<Json> parseJson(const QString& text) {
-    Json value = Json::parse(text.toStdString(), nullptr, false);
-    if (value.is_discarded())
-        return std::nullopt;
-    return value;
-}
-
 std::string utf8(const QString& text) {
     return text.toStdString();
 }
@@ -43,7 +36,7 @@ QString draftText(const Proposal& proposal) {
 }
 
 std::optional<Proposal> parseDraft(const QString& text, ProposalReader fromJson) {
-    const std::optional<Json> value = parseJson(text);
+    const std::optional<Json> value = readJson(text.toStdString());
     if (!value || !value->is_object())
         return std::nullopt;
     return fromJson(*value);
@@ -64,7 +57,7 @@ QString historyText(const std::vector<HistoryEntry>& entries) {
 
 std::optional<std::vector<HistoryEntry>> parseHistory(const QString& text, ProposalReader fromJson, int limit,
                                                       const SavedTime& loadTime) {
-    const std::optional<Json> value = parseJson(text);
+    const std::optional<Json> value = readJson(text.toStdString());
     if (!value || !value->is_array())
         return std::nullopt;
     std::vector<HistoryEntry> entries;

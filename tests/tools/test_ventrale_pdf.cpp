@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
 using namespace ventrale;
 
 namespace {
@@ -18,7 +22,8 @@ struct Run {
     QByteArray err;
 };
 
-// Runs the real binary in folder, with input on standard input and extra environment variables.
+// Runs the real binary in folder, with input on standard input and extra environment variables,
+// on the 1 MiB stack that Windows gives a program.
 Run runTool(const QStringList& arguments, const QString& folder, const QByteArray& input = {},
             const QStringList& environment = {}) {
     QProcess process;
@@ -28,6 +33,12 @@ Run runTool(const QStringList& arguments, const QString& folder, const QByteArra
     for (const QString& pair : environment)
         env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
     process.setProcessEnvironment(env);
+#ifdef Q_OS_UNIX
+    process.setChildProcessModifier([] {
+        const rlimit stack{1024 * 1024, 1024 * 1024};
+        setrlimit(RLIMIT_STACK, &stack);
+    });
+#endif
     process.start(QStringLiteral(VENTRALE_BIN_DIR "/ventrale-pdf"), arguments);
     if (!process.waitForStarted())
         return {};
@@ -57,6 +68,12 @@ const QByteArray validJson =
     "\"clientName\":\"Ada\",\"executiveSummary\":\"A short "
     "summary.\",\"pricing\":[{\"description\":\"Work\",\"qty\":2,\"rate\":50}]}";
 
+// A proposal whose first deliverable's title is a value nested depth levels deep in all.
+QByteArray nestedTitle(int depth) {
+    const int arrays = depth - 3; // the proposal, the list and the deliverable
+    return "{\"deliverables\":[{\"title\":" + QByteArray(arrays, '[') + QByteArray(arrays, ']') + "}]}";
+}
+
 } // namespace
 
 class TestVentralePdf : public QObject {
@@ -82,6 +99,9 @@ private Q_SLOTS:
         QTest::newRow("array") << QStringList{"-", "--normalize"} << QByteArray("[{}]") << none;
         QTest::newRow("string") << QStringList{"-", "--normalize"} << QByteArray("\"PROP-0001\"") << none;
         QTest::newRow("null") << QStringList{"-", "--normalize"} << QByteArray("null") << none;
+        QTest::newRow("nested 513 levels") << QStringList{"-", "--normalize"} << nestedTitle(513) << none;
+        QTest::newRow("nested 60,000 levels")
+            << QStringList{"-", "--normalize"} << nestedTitle(60'000) << none;
         QTest::newRow("invalid utf-8")
             << QStringList{"-", "--normalize"} << QByteArray("{\"notes\":\"\xff\"}") << none;
         QTest::newRow("malformed SOURCE_DATE_EPOCH") << QStringList{"--sample", "-o", "-"} << QByteArray()
@@ -119,11 +139,17 @@ private Q_SLOTS:
             "\"pricing\":[{\"description\":\"  Design  \",\"qty\":1e7,\"rate\":\"85\"},\"skip\"],"
             "\"deliverables\":[{\"title\":3,\"detail\":null}],\"notes\":\"Line\\none \\\"quoted\\\" é ✓\"}");
         QTest::newRow("unknown keys dropped") << QByteArray("{\"extra\":[1,2],\"proposalNumber\":\"\"}");
+        QTest::newRow("nested 512 levels") << nestedTitle(512);
+        QTest::newRow("numbers beyond a double")
+            << "{\"taxRate\":1e309,\"discountRate\":-1e400,\"pricing\":[{\"qty\":" + QByteArray(400, '9') +
+                   ",\"rate\":50,\"description\":1e999}]}";
     }
     void normalize() {
         QFETCH(QByteArray, json);
         QTemporaryDir dir;
-        const QByteArray expected = toJsonText(fromJson(Json::parse(json.toStdString()))) + '\n';
+        const std::optional<Json> value = readJson(json.toStdString());
+        QVERIFY(value.has_value());
+        const QByteArray expected = toJsonText(fromJson(*value)) + '\n';
         const Run fromStdin = runTool({QStringLiteral("-"), QStringLiteral("--normalize")}, dir.path(), json);
         QCOMPARE(fromStdin.exitCode, 0);
         QCOMPARE(fromStdin.out, expected);

@@ -18,6 +18,11 @@ QByteArray entryJson(const QString& id, const QString& title) {
            "\",\"savedAt\":\"2026-01-05T09:30:00.000\",\"total\":12.5,\"data\":" + toJsonText(proposal) + "}";
 }
 
+// A value nested 60,000 levels deep: valid JSON, far beyond what is read.
+QByteArray deeplyNested(const QByteArray& before, const QByteArray& after) {
+    return before + QByteArray(60'000, '[') + QByteArray(60'000, ']') + after;
+}
+
 } // namespace
 
 class TestStartUp : public QObject {
@@ -75,6 +80,7 @@ private Q_SLOTS:
         QTest::newRow("JSON array") << QByteArray("[{\"proposalTitle\":\"x\"}]");
         QTest::newRow("not JSON") << QByteArray("{\"proposalTitle\":\"cut off");
         QTest::newRow("JSON text") << QByteArray("\"draft\"");
+        QTest::newRow("nested too deep") << deeplyNested("{\"deliverables\":[{\"title\":", "}]}");
     }
     void unusableDraftIsSkippedAndKeptAside() {
         QFETCH(QByteArray, draft);
@@ -88,6 +94,21 @@ private Q_SLOTS:
         QCOMPARE(c().revision(), 1);
         f->store->waitForIdle();
         QCOMPARE(f->fileBytes(QStringLiteral("draft.unreadable")), draft);
+    }
+
+    void numberBeyondADoubleSpoilsOnlyItself() {
+        f->putFile(QStringLiteral("draft"),
+                   "{\"proposalTitle\":\"Kept\",\"taxRate\":1e309,\"discountRate\":-1e400}");
+        f->putFile(QStringLiteral("history"),
+                   "[{\"id\":\"proposal-1\",\"total\":12.5,\"data\":{\"pricing\":[{\"rate\":" +
+                       QByteArray(400, '9') + "}]}}]");
+        load();
+        QCOMPARE(c().status(), QString());
+        QCOMPARE(c().proposal().proposalTitle, QStringLiteral("Kept"));
+        QCOMPARE(c().proposal().taxRate, 0.0);
+        QCOMPARE(c().proposal().discountRate, 0.0);
+        QCOMPARE(int(c().history().size()), 1);
+        QCOMPARE(c().history().front().data.pricing.at(0).rate, 0.0);
     }
 
     void undecodableDraftReadsAsMissingButIsKeptAside() {
@@ -140,8 +161,14 @@ private Q_SLOTS:
         QCOMPARE(f->fileBytes(QStringLiteral("history")), history);
     }
 
+    void unreadableHistoryIsKeptAsideAndCurrentIsNotRead_data() {
+        QTest::addColumn<QByteArray>("history");
+        QTest::newRow("not a list") << QByteArray("{\"not\":\"a list\"}");
+        QTest::newRow("nested too deep")
+            << deeplyNested("[{\"id\":\"proposal-1\",\"data\":{\"notes\":", "}}]");
+    }
     void unreadableHistoryIsKeptAsideAndCurrentIsNotRead() {
-        const QByteArray history = "{\"not\":\"a list\"}";
+        QFETCH(QByteArray, history);
         f->putFile(QStringLiteral("history"), history);
         f->putFile(QStringLiteral("current"), "proposal-9");
         load();

@@ -5,3 +5,4 @@ int runReadingRuleTests(int argc, char** argv);
 int runNumberRulesTests(int argc, char** argv);
 int runDefaultsTests(int argc, char** argv);
 int runValidationTests(int argc, char** argv);
+int runJsonTextTests(int argc, char** argv);

@@ -3,6 +3,8 @@
 #include "app/model/defaults.h"
 #include "app/model/validation.h"
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace ventrale;
@@ -141,11 +143,46 @@ private Q_SLOTS:
         QTest::newRow("non-ascii domain") << QStringLiteral("a@b\u00fccher.example") << false;
         QTest::newRow("underscore in domain") << "a@my_host" << false;
         QTest::newRow("quoted local part") << "\"a\"@b" << false;
+        // Long addresses are decided by the pattern alone, whatever the length.
+        const QString longLocal(80 * 1024, QLatin1Char('a'));
+        const QString manyLabels = QStringLiteral("b.").repeated(40 * 1024) + QStringLiteral("example");
+        QTest::newRow("80 KB local part") << longLocal + "@b.example" << true;
+        QTest::newRow("80 KB of labels") << "a@" + manyLabels << true;
+        QTest::newRow("80 KB of every local character")
+            << QStringLiteral(".!#$%&'*+/=?^_`{|}~-").repeated(4096) + "@b" << true;
+        QTest::newRow("80 KB local part with a space at its end") << longLocal + " @b.example" << false;
+        QTest::newRow("80 KB local part with a space at its start")
+            << " " + longLocal + "@b.example" << false;
+        QTest::newRow("80 KB local part without a domain") << longLocal + "@" << false;
+        QTest::newRow("80 KB local part without an at sign") << longLocal << false;
+        QTest::newRow("80 KB of labels with an empty one") << "a@b.." + manyLabels << false;
+        QTest::newRow("80 KB of labels and a trailing dot") << "a@" + manyLabels + "." << false;
+        QTest::newRow("80 KB of labels and a final line break") << "a@" + manyLabels + "\n" << false;
+        QTest::newRow("80 KB of labels and a second at sign") << "a@" + manyLabels + "@b" << false;
     }
     void emailPattern() {
         QFETCH(QString, address);
         QFETCH(bool, valid);
         QCOMPARE(isValidEmail(address), valid);
+    }
+
+    // On short texts the regular expression engine is exact, so it serves as the reference.
+    void emailCheckAgreesWithThePatternOnShortTexts() {
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+            QStringLiteral("[a-zA-Z0-9.!#$%&'*+/=?^_`{|}~-]+@[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?"
+                           "(?:\\.[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?)*")));
+        const QString alphabet = QStringLiteral("aZ9.-@_ ~\u00e9\n");
+        QRandomGenerator random(8);
+        for (int i = 0; i < 50'000; ++i) {
+            QString text;
+            for (int length = int(random.bounded(12)); length > 0; --length)
+                text += alphabet.at(random.bounded(alphabet.size()));
+            QVERIFY2(isValidEmail(text) == pattern.match(text).hasMatch(), qPrintable(text));
+        }
+        for (int length = 60; length <= 66; ++length) {
+            const QString text = "a@b." + QString(length, QLatin1Char('c'));
+            QCOMPARE(isValidEmail(text), pattern.match(text).hasMatch());
+        }
     }
 };
 

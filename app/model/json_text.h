@@ -1,0 +1,27 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ventrale {
+
+// Keys keep the order in which they are written.
+using Json = nlohmann::ordered_json;
+
+// The deepest nesting of arrays and objects a document read from outside may have. Nothing we
+// write comes near it; what is deeper is refused before it can exhaust a small stack.
+inline constexpr int maxJsonDepth = 512;
+
+// The value of UTF-8 JSON text, or nothing when the text is not JSON or nests arrays and objects
+// deeper than maxJsonDepth. A number beyond the range of a double reads as an infinity of its
+// sign instead of spoiling the whole text. Reading uses no recursion.
+std::optional<Json> readJson(std::string_view text);
+
+// Compact JSON text of value, the same as dump(-1) with invalid UTF-8 replaced, but written
+// without recursion, so that no depth of value can exhaust the stack.
+std::string compactJsonText(const Json& value);
+
+} // namespace ventrale
