@@ -11,6 +11,7 @@
 #include "app/ui/form_label_style.h"
 #include "app/ui/form_section.h"
 #include "app/ui/form_status_line.h"
+#include "app/ui/logo_row.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -162,6 +163,7 @@ void ProposalForm::createFromSection(QVBoxLayout* layout) {
     addTextField(section, QStringLiteral("Phone"), &Proposal::businessPhone, 60, 1, InputKind::Phone);
     addTextField(section, QStringLiteral("Website"), &Proposal::businessWebsite, 120, 1, InputKind::Url);
     addTextField(section, QStringLiteral("Address"), &Proposal::businessAddress, 300, 3);
+    section->addChild(new LogoRow(m_controller, section));
 }
 
 void ProposalForm::createPreparedForSection(QVBoxLayout* layout) {

@@ -358,6 +358,7 @@ void TestProposalForm::focusStartsInTheTitleAndTabWalksTheForm() {
                                "Phone",
                                "Website",
                                "Address",
+                               "Add logo",
                                "Client name",
                                "Company",
                                "Client email",
