@@ -21,16 +21,25 @@ bool isAcceptedFormat(const QByteArray& format) {
     return format == "png" || format == "jpeg" || format == "webp";
 }
 
-void appendToByteArray(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<QByteArray*>(png_get_io_ptr(png))
-        ->append(reinterpret_cast<const char*>(data), qsizetype(length));
+struct PngSink {
+    QByteArray bytes;
+    qsizetype limit = 0;
+};
+
+// An encoding that has outgrown the limit is abandoned at once: deflate at level 9 is the slow
+// part of the pipeline, and the rest of an image that cannot be kept is not worth compressing.
+void appendToSink(png_structp png, png_bytep data, png_size_t length) {
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (sink->bytes.size() + qsizetype(length) > sink->limit)
+        png_error(png, "over the limit");
+    sink->bytes.append(reinterpret_cast<const char*>(data), qsizetype(length));
 }
 
 void flushNothing(png_structp) {}
 
 // libpng reports errors by longjmp; nothing with a destructor is made between setjmp and the end,
 // so the jump skips no cleanup.
-bool writePng(const QImage& image, int colourType, QByteArray* out) {
+bool writePng(const QImage& image, int colourType, PngSink* out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
         return false;
@@ -39,7 +48,7 @@ bool writePng(const QImage& image, int colourType, QByteArray* out) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_set_write_fn(png, out, appendToByteArray, flushNothing);
+    png_set_write_fn(png, out, appendToSink, flushNothing);
     png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8, colourType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
@@ -64,7 +73,7 @@ QImage resizedForStep(const QImage& image, int step) {
 
 } // namespace
 
-std::optional<QByteArray> encodeLogoPng(const QImage& image) {
+std::optional<QByteArray> encodeLogoPng(const QImage& image, qsizetype limit) {
     if (image.isNull())
         return std::nullopt;
     QImage pixels;
@@ -80,10 +89,11 @@ std::optional<QByteArray> encodeLogoPng(const QImage& image) {
     }
     if (pixels.isNull())
         return std::nullopt;
-    QByteArray out;
-    if (!writePng(pixels, colourType, &out))
+    PngSink sink;
+    sink.limit = limit;
+    if (!writePng(pixels, colourType, &sink))
         return std::nullopt;
-    return out;
+    return sink.bytes;
 }
 
 std::optional<QByteArray> encodeLogoJpeg(const QImage& image) {
@@ -118,7 +128,7 @@ std::optional<QByteArray> processLogo(const QByteArray& bytes) {
 
     for (const int step : logoSteps) {
         const QImage image = resizedForStep(decoded, step);
-        if (const auto png = encodeLogoPng(image); png && png->size() <= logoStoredLimit)
+        if (const auto png = encodeLogoPng(image, logoStoredLimit))
             return png;
         if (image.hasAlphaChannel())
             continue;

@@ -23,9 +23,10 @@ constexpr std::array<int, 4> logoSteps{600, 400, 300, 200};
 // such an image or no step fits. Pure and thread-safe: it runs on a worker with a copy of the bytes.
 std::optional<QByteArray> processLogo(const QByteArray& bytes);
 
-// The encoders behind processLogo: PNG with the Paeth filter at compression level 9, and JPEG at
-// quality 88. Nothing when the image cannot be encoded.
-std::optional<QByteArray> encodeLogoPng(const QImage& image);
+// The encoders behind processLogo: PNG with the Paeth filter at compression level 9 (nothing when
+// it would take more than limit bytes), and JPEG at quality 88. Nothing when the image cannot be
+// encoded.
+std::optional<QByteArray> encodeLogoPng(const QImage& image, qsizetype limit);
 std::optional<QByteArray> encodeLogoJpeg(const QImage& image);
 
 } // namespace ventrale
