@@ -72,6 +72,8 @@ public:
     explicit SheetPanel(QWidget* parent)
         : QWidget(parent) {
         setObjectName(QStringLiteral("savedSheetPanel"));
+        applyColours();
+        connect(&ThemeManager::instance(), &ThemeManager::schemeChanged, this, [this] { applyColours(); });
     }
 
 protected:
@@ -96,6 +98,15 @@ protected:
         const QRectF grip((width() - handleSize.width()) / 2.0, handleTop, handleSize.width(),
                           handleSize.height());
         painter.drawRoundedRect(grip, 2, 2);
+    }
+
+private:
+    // The list's scroll area fills its background from the palette: the sheet's colour.
+    void applyColours() {
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, ThemeManager::instance().scheme().surfaceContainerLow);
+        setPalette(colours);
+        update();
     }
 };
 
@@ -260,11 +271,8 @@ SavedSheet::SavedSheet(WorkspaceController& controller, QWidget* host)
     show();
     raise();
     m_riseAnimation->start();
-    // The keyboard starts on the first action, or on the sheet when the list is empty.
-    if (auto* first = m_panel->findChild<QPushButton*>())
-        first->setFocus(Qt::PopupFocusReason);
-    else
-        setFocus(Qt::PopupFocusReason);
+    // The keyboard starts on the sheet, which is named after its heading; Tab reaches the actions.
+    setFocus(Qt::PopupFocusReason);
 }
 
 SavedSheet::~SavedSheet() {
@@ -285,7 +293,11 @@ void SavedSheet::createPanel() {
     panelLayout->addWidget(m_scrollArea);
 
     auto* content = new QWidget(m_scrollArea);
+    content->setObjectName(QStringLiteral("savedSheetList"));
     content->setAutoFillBackground(false);
+    // The style would fill the list with the window's colour; the sheet's shows through instead.
+    m_scrollArea->setStyleSheet(QStringLiteral("QScrollArea, QWidget#qt_scrollarea_viewport, "
+                                               "QWidget#savedSheetList { background: transparent; }"));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(padding, 0, padding, padding);
     column->setSpacing(0);

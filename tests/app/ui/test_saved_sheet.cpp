@@ -169,8 +169,9 @@ void TestSavedSheet::cardsShowTheListNewestFirst() {
     QCOMPARE(f.actions("savedDelete").first()->text(), QStringLiteral("Delete"));
     QCOMPARE(f.actions("savedDuplicate").first()->accessibleDescription(),
              QStringLiteral("PROP-0002 · Unpriced Co"));
-    // The keyboard starts on the first action.
-    QCOMPARE(QApplication::focusWidget(), f.actions("savedOpen").first());
+    // The keyboard starts on the sheet, named after its heading.
+    QCOMPARE(QApplication::focusWidget(), f.sheet.data());
+    QCOMPARE(f.sheet->accessibleName(), QStringLiteral("Saved on this device"));
 }
 
 void TestSavedSheet::openReplacesTheProposalAndCloses() {
@@ -207,6 +208,7 @@ void TestSavedSheet::deleteKeepsTheSheetOpenAndRedraws() {
     f.save(QStringLiteral("PROP-0002"), QStringLiteral("Second Co"), false);
     f.open();
     f.actions("savedDelete").first()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), f.actions("savedDelete").first());
     f.actions("savedDelete").first()->click();
     QCOMPARE(f.headings(), QStringList{"PROP-0001 · First Co"});
     QTRY_COMPARE(f.controller.status(), QStringLiteral("Saved proposal deleted."));
@@ -280,6 +282,7 @@ void TestSavedSheet::tabStaysInTheSheet() {
     f.save(QStringLiteral("PROP-0001"), QStringLiteral("First Co"), false);
     f.open();
     QStringList visited;
+    QTest::keyClick(f.sheet, Qt::Key_Tab);
     for (int i = 0; i < 4; ++i) {
         QWidget* focused = QApplication::focusWidget();
         QVERIFY(focused && f.sheet->isAncestorOf(focused));
