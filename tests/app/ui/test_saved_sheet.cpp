@@ -88,6 +88,7 @@ private Q_SLOTS:
     void duplicateStartsAnUntiedCopyAndCloses();
     void deleteKeepsTheSheetOpenAndRedraws();
     void redrawsWhenTheListChangesWhileOpen();
+    void deleteRedrawsWhenTheListCannotBeStored();
     void escapeAndOutsideClickClose();
     void dragResizesBetweenItsLimitsAndClosesAtTheBottom();
     void tabStaysInTheSheet();
@@ -208,7 +209,7 @@ void TestSavedSheet::deleteKeepsTheSheetOpenAndRedraws() {
     f.save(QStringLiteral("PROP-0002"), QStringLiteral("Second Co"), false);
     f.open();
     f.actions("savedDelete").first()->setFocus();
-    QCOMPARE(QApplication::focusWidget(), f.actions("savedDelete").first());
+    QTRY_COMPARE(QApplication::focusWidget(), f.actions("savedDelete").first());
     f.actions("savedDelete").first()->click();
     QCOMPARE(f.headings(), QStringList{"PROP-0001 · First Co"});
     QTRY_COMPARE(f.controller.status(), QStringLiteral("Saved proposal deleted."));
@@ -233,6 +234,28 @@ void TestSavedSheet::redrawsWhenTheListChangesWhileOpen() {
     f.save(QStringLiteral("PROP-0009"), QStringLiteral("Late Co"), false);
     QTRY_COMPARE(f.headings(), QStringList{"PROP-0009 · Late Co"});
     QVERIFY(!f.label("savedSheetEmpty")->isVisibleTo(f.sheet));
+}
+
+void TestSavedSheet::deleteRedrawsWhenTheListCannotBeStored() {
+    QTemporaryDir folder;
+    // A file where the store's folder should be: every write fails.
+    QFile blocker(folder.filePath(QStringLiteral("blocked")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    WorkspaceController controller{
+        appDescriptor(), std::make_shared<DocumentStore>(QStringLiteral("ventrale"), blocker.fileName())};
+    QWidget host;
+    host.resize(1000, 800);
+    host.show();
+    controller.saveToHistory();
+    QTRY_COMPARE(controller.status(), QStringLiteral("Could not save on this device."));
+    QCOMPARE(controller.history().size(), std::size_t(1));
+
+    QPointer<SavedSheet> sheet = new SavedSheet(controller, &host);
+    sheet->findChild<QPushButton*>(QStringLiteral("savedDelete"))->click();
+    // The failed write notifies nobody; the sheet shows the list as it now is all the same.
+    QVERIFY(controller.history().empty());
+    QVERIFY(sheet->findChild<QLabel*>(QStringLiteral("savedSheetEmpty"))->isVisibleTo(sheet));
 }
 
 void TestSavedSheet::escapeAndOutsideClickClose() {
