@@ -469,20 +469,19 @@ bool SavedSheet::eventFilter(QObject* watched, QEvent* event) {
         setGeometry(parentWidget()->rect());
         placePanel();
     }
-    if (watched == m_panel || m_panel->isAncestorOf(qobject_cast<QWidget*>(watched))) {
+    if (watched == m_panel) {
         // Presses that no control took end up on the panel: those drag the sheet.
-        auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            if (watched == m_panel && mouse->button() == Qt::LeftButton) {
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 m_dragging = true;
-                m_dragY = int(mouse->globalPosition().y());
+                m_dragY = int(static_cast<QMouseEvent*>(event)->globalPosition().y());
                 return true;
             }
             break;
         case QEvent::MouseMove:
-            if (m_dragging && watched == m_panel) {
-                const int y = int(mouse->globalPosition().y());
+            if (m_dragging) {
+                const int y = int(static_cast<QMouseEvent*>(event)->globalPosition().y());
                 const int dy = y - m_dragY;
                 m_dragY = y;
                 dragBy(dy);
@@ -490,7 +489,7 @@ bool SavedSheet::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::MouseButtonRelease:
-            if (m_dragging && watched == m_panel) {
+            if (m_dragging) {
                 m_dragging = false;
                 return true;
             }
