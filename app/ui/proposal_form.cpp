@@ -16,6 +16,7 @@
 #include "app/ui/form_section.h"
 #include "app/ui/form_status_line.h"
 #include "app/ui/investment_editor.h"
+#include "app/ui/logo_row.h"
 #include "app/ui/template_chooser.h"
 
 #include <QEvent>
@@ -171,6 +172,7 @@ void ProposalForm::createFromSection(QVBoxLayout* layout) {
     addTextField(section, QStringLiteral("Phone"), &Proposal::businessPhone, 60, 1, InputKind::Phone);
     addTextField(section, QStringLiteral("Website"), &Proposal::businessWebsite, 120, 1, InputKind::Url);
     addTextField(section, QStringLiteral("Address"), &Proposal::businessAddress, 300, 3);
+    section->addChild(new LogoRow(m_controller, section));
 }
 
 void ProposalForm::createPreparedForSection(QVBoxLayout* layout) {

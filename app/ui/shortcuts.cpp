@@ -20,6 +20,9 @@ QKeySequence saveShortcut() {
 QKeySequence exportShortcut() {
     return QKeySequence(Qt::CTRL | Qt::Key_E);
 }
+QKeySequence savedProposalsShortcut() {
+    return QKeySequence(Qt::CTRL | Qt::Key_O);
+}
 
 void nameShortcutInTooltips(QWidget* root, const QString& text, const QKeySequence& shortcut) {
     for (QAbstractButton* button : root->findChildren<QAbstractButton*>())

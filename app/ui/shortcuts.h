@@ -15,6 +15,7 @@ namespace ventrale {
 QKeySequence newProposalShortcut();
 QKeySequence saveShortcut();
 QKeySequence exportShortcut();
+QKeySequence savedProposalsShortcut();
 
 // Names shortcut in the tooltip of every button under root that reads text, for buttons made by
 // screens that do not know the key that also runs them.

@@ -10,6 +10,7 @@
 #include "app/ui/pdf_export.h"
 #include "app/ui/proposal_form.h"
 #include "app/ui/save_file_dialog.h"
+#include "app/ui/saved_sheet.h"
 #include "app/ui/shortcuts.h"
 
 #include <QHBoxLayout>
@@ -81,6 +82,11 @@ void Workspace::showForm() {
     m_pages->setCurrentIndex(0);
 }
 
+void Workspace::showSavedProposals() {
+    if (!m_savedSheet)
+        m_savedSheet = new SavedSheet(m_controller, this);
+}
+
 void Workspace::resizeEvent(QResizeEvent* event) {
     setWide(event->size().width() >= wideFrom);
     QWidget::resizeEvent(event);
@@ -97,6 +103,8 @@ void Workspace::createHeaderBar() {
                      QStringLiteral("note_add"), QStringLiteral("New proposal"), newProposalShortcut()},
         HeaderAction{translate(QStringLiteral("Save")), [this] { m_controller.saveToHistory(); },
                      QStringLiteral("save"), QStringLiteral("Save on this device"), saveShortcut()},
+        HeaderAction{translate(QStringLiteral("Saved")), [this] { showSavedProposals(); },
+                     QStringLiteral("history"), QStringLiteral("Saved proposals"), savedProposalsShortcut()},
     });
     m_header->setWide(m_wide);
 }
@@ -147,7 +155,10 @@ void Workspace::createShortcuts() {
     connect(new QShortcut(saveShortcut(), this), &QShortcut::activated, this,
             [this] { m_controller.saveToHistory(); });
     connect(new QShortcut(exportShortcut(), this), &QShortcut::activated, this, &Workspace::exportPdf);
-    new ShortcutClaim(this, {newProposalShortcut(), saveShortcut(), exportShortcut()});
+    connect(new QShortcut(savedProposalsShortcut(), this), &QShortcut::activated, this,
+            &Workspace::showSavedProposals);
+    new ShortcutClaim(this,
+                      {newProposalShortcut(), saveShortcut(), exportShortcut(), savedProposalsShortcut()});
 }
 
 void Workspace::setWide(bool wide) {

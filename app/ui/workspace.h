@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -13,6 +14,7 @@ class PreviewPage;
 class PreviewPanel;
 class ProposalForm;
 class SaveFileDialog;
+class SavedSheet;
 class WorkspaceController;
 
 // The main screen: the header bar with the workspace actions over the form and the preview. At
@@ -34,6 +36,8 @@ public:
     void exportPdf();
     void showPreviewPage();
     void showForm();
+    // Opens the saved proposals over the workspace; nothing when they are open already.
+    void showSavedProposals();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -55,6 +59,7 @@ private:
     QWidget* m_divider = nullptr;
     PreviewPanel* m_preview = nullptr;
     PreviewPage* m_previewPage = nullptr;
+    QPointer<SavedSheet> m_savedSheet;
 };
 
 } // namespace ventrale

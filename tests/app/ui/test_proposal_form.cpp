@@ -361,6 +361,7 @@ void TestProposalForm::focusStartsInTheTitleAndTabWalksTheForm() {
                                "Phone",
                                "Website",
                                "Address",
+                               "Add logo",
                                "Client name",
                                "Company",
                                "Client email",

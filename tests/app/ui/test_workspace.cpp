@@ -64,7 +64,8 @@ struct WorkspaceFixture {
         QList<QAbstractButton*> found;
         for (QAbstractButton* button : workspace.findChildren<QAbstractButton*>())
             if (button->isVisibleTo(&workspace) &&
-                (button->text() == text || button->toolTip().startsWith(text)))
+                (button->text() == text || button->toolTip() == text ||
+                 button->toolTip().startsWith(text + QStringLiteral(" ("))))
                 found.append(button);
         return found;
     }

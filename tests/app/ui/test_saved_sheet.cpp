@@ -1,0 +1,351 @@
+#include "app/core/app_descriptor.h"
+#include "app/core/workspace_controller.h"
+#include "app/model/proposal.h"
+#include "app/storage/document_store.h"
+#include "app/ui/saved_sheet.h"
+#include "app/ui/workspace.h"
+#include "save_dialog_double.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace ventrale;
+
+namespace {
+
+struct SheetFixture {
+    QTemporaryDir folder;
+    WorkspaceController controller{
+        appDescriptor(), std::make_shared<DocumentStore>(QStringLiteral("ventrale"), folder.path())};
+    QWidget host;
+    QPointer<SavedSheet> sheet;
+
+    SheetFixture() {
+        controller.setDelays(std::chrono::milliseconds(1), std::chrono::milliseconds(100000));
+        host.resize(1000, 800);
+        host.show();
+        host.activateWindow();
+        if (!QTest::qWaitForWindowActive(&host))
+            qFatal("the window did not become active");
+    }
+
+    // Saves a proposal of its own as a new entry at the front of the list.
+    void save(const QString& number, const QString& company, bool priced) {
+        controller.replaceProposal(priced ? appDescriptor().sample() : appDescriptor().blank());
+        controller.proposal().proposalNumber = number;
+        controller.proposal().clientCompany = company;
+        if (!priced)
+            controller.proposal().pricing = {PricingLine{QString(), 0, 0}};
+        const std::size_t before = controller.history().size();
+        controller.saveToHistory();
+        QTRY_COMPARE(controller.history().size(), before + 1);
+    }
+
+    void open() {
+        sheet = new SavedSheet(controller, &host);
+        QVERIFY(sheet->isVisible());
+    }
+
+    QList<QPushButton*> actions(const QString& name) const {
+        QList<QPushButton*> found;
+        for (QPushButton* button : sheet->findChildren<QPushButton*>(name))
+            if (button->isVisibleTo(sheet))
+                found.append(button);
+        return found;
+    }
+    QStringList headings() const {
+        QStringList found;
+        for (QLabel* label : sheet->findChildren<QLabel*>(QStringLiteral("savedHeading")))
+            if (label->isVisibleTo(sheet))
+                found.append(label->parentWidget()->accessibleName());
+        return found;
+    }
+    QLabel* label(const char* name) const { return sheet->findChild<QLabel*>(QString::fromLatin1(name)); }
+};
+
+void sendMouse(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(at), QPointF(to->mapToGlobal(at)), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(to, &event);
+}
+
+} // namespace
+
+class TestSavedSheet : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void headingNamesNumberAndClient_data();
+    void headingNamesNumberAndClient();
+    void saveDateIsAMediumDate();
+    void emptyListSaysNothingSaved();
+    void cardsShowTheListNewestFirst();
+    void openReplacesTheProposalAndCloses();
+    void duplicateStartsAnUntiedCopyAndCloses();
+    void deleteKeepsTheSheetOpenAndRedraws();
+    void redrawsWhenTheListChangesWhileOpen();
+    void deleteRedrawsWhenTheListCannotBeStored();
+    void escapeAndOutsideClickClose();
+    void dragResizesBetweenItsLimitsAndClosesAtTheBottom();
+    void tabStaysInTheSheet();
+    void workspaceOpensItFromHeaderAndShortcut();
+};
+
+void TestSavedSheet::headingNamesNumberAndClient_data() {
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("client");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("company") << "PROP-0007"
+                             << "Client Co"
+                             << "Contact Person"
+                             << "PROP-0007 · Client Co";
+    QTest::newRow("empty company") << "PROP-0007"
+                                   << ""
+                                   << "Contact Person"
+                                   << "PROP-0007 · Contact Person";
+    QTest::newRow("blank company") << "PROP-0007"
+                                   << "  "
+                                   << "Contact Person"
+                                   << "PROP-0007 · Contact Person";
+    QTest::newRow("no client") << "PROP-0007"
+                               << ""
+                               << ""
+                               << "PROP-0007 · No client";
+    QTest::newRow("no number") << ""
+                               << "Client Co"
+                               << ""
+                               << "Untitled proposal · Client Co";
+}
+
+void TestSavedSheet::headingNamesNumberAndClient() {
+    QFETCH(QString, number);
+    QFETCH(QString, company);
+    QFETCH(QString, client);
+    QFETCH(QString, heading);
+    Proposal data = appDescriptor().blank();
+    data.proposalNumber = number;
+    data.clientCompany = company;
+    data.clientName = client;
+    QCOMPARE(savedEntryHeading(data, QStringLiteral("proposal")), heading);
+}
+
+void TestSavedSheet::saveDateIsAMediumDate() {
+    QCOMPARE(mediumDate(QDate(2026, 12, 20), QLocale(QLocale::English, QLocale::UnitedStates)),
+             QStringLiteral("Sun, Dec 20"));
+    const QString german = mediumDate(QDate(2026, 12, 20), QLocale(QLocale::German, QLocale::Germany));
+    QVERIFY2(german.startsWith(QStringLiteral("So")) && german.contains(QStringLiteral("20")) &&
+                 !german.contains(QStringLiteral("2026")),
+             qPrintable(german));
+}
+
+void TestSavedSheet::emptyListSaysNothingSaved() {
+    SheetFixture f;
+    f.open();
+    QCOMPARE(f.label("savedSheetHeading")->text(), QStringLiteral("Saved on this device"));
+    QCOMPARE(f.label("savedSheetExplanation")->text(),
+             QStringLiteral("The last 12 proposals you saved or exported."));
+    QVERIFY(f.label("savedSheetEmpty")->isVisibleTo(f.sheet));
+    QCOMPARE(f.label("savedSheetEmpty")->text(), QStringLiteral("Nothing saved yet."));
+    QVERIFY(f.headings().isEmpty());
+    QVERIFY(f.sheet->hasFocus());
+}
+
+void TestSavedSheet::cardsShowTheListNewestFirst() {
+    SheetFixture f;
+    f.save(QStringLiteral("PROP-0001"), QStringLiteral("Priced Co"), true);
+    f.save(QStringLiteral("PROP-0002"), QStringLiteral("Unpriced Co"), false);
+    f.open();
+    QCOMPARE(f.headings(), (QStringList{"PROP-0002 · Unpriced Co", "PROP-0001 · Priced Co"}));
+    QVERIFY(!f.label("savedSheetEmpty")->isVisibleTo(f.sheet));
+    // Only the priced entry has an amount.
+    const QList<QLabel*> amounts = f.sheet->findChildren<QLabel*>(QStringLiteral("savedAmount"));
+    QCOMPARE(amounts.size(), 1);
+    QVERIFY(amounts.first()->text().startsWith(u'$'));
+    QCOMPARE(f.actions("savedOpen").size(), 2);
+    QCOMPARE(f.actions("savedDelete").first()->text(), QStringLiteral("Delete"));
+    QCOMPARE(f.actions("savedDuplicate").first()->accessibleDescription(),
+             QStringLiteral("PROP-0002 · Unpriced Co"));
+    // The keyboard starts on the sheet, named after its heading.
+    QCOMPARE(QApplication::focusWidget(), f.sheet.data());
+    QCOMPARE(f.sheet->accessibleName(), QStringLiteral("Saved on this device"));
+}
+
+void TestSavedSheet::openReplacesTheProposalAndCloses() {
+    SheetFixture f;
+    f.save(QStringLiteral("PROP-0001"), QStringLiteral("First Co"), true);
+    f.save(QStringLiteral("PROP-0002"), QStringLiteral("Second Co"), false);
+    const QString olderId = f.controller.history().back().id;
+    f.open();
+    const int revision = f.controller.revision();
+    f.actions("savedOpen").last()->click();
+    QCOMPARE(f.controller.proposal().proposalNumber, QStringLiteral("PROP-0001"));
+    QCOMPARE(f.controller.currentId(), std::optional<QString>(olderId));
+    QVERIFY(f.controller.revision() > revision);
+    QCOMPARE(f.controller.status(), QStringLiteral("Saved proposal opened."));
+    QTRY_VERIFY(!f.sheet);
+}
+
+void TestSavedSheet::duplicateStartsAnUntiedCopyAndCloses() {
+    SheetFixture f;
+    f.save(QStringLiteral("PROP-0041"), QStringLiteral("First Co"), true);
+    f.open();
+    f.actions("savedDuplicate").first()->click();
+    QCOMPARE(f.controller.proposal().proposalNumber, QStringLiteral("PROP-0042"));
+    QCOMPARE(f.controller.proposal().clientCompany, QStringLiteral("First Co"));
+    QVERIFY(!f.controller.currentId());
+    QCOMPARE(f.controller.status(), QStringLiteral("Proposal duplicated with a new number."));
+    QTRY_VERIFY(!f.sheet);
+    QCOMPARE(f.controller.history().size(), std::size_t(1));
+}
+
+void TestSavedSheet::deleteKeepsTheSheetOpenAndRedraws() {
+    SheetFixture f;
+    f.save(QStringLiteral("PROP-0001"), QStringLiteral("First Co"), true);
+    f.save(QStringLiteral("PROP-0002"), QStringLiteral("Second Co"), false);
+    f.open();
+    f.actions("savedDelete").first()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), f.actions("savedDelete").first());
+    f.actions("savedDelete").first()->click();
+    QCOMPARE(f.headings(), QStringList{"PROP-0001 · First Co"});
+    QTRY_COMPARE(f.controller.status(), QStringLiteral("Saved proposal deleted."));
+    QVERIFY(f.sheet && f.sheet->isVisible());
+    // The keyboard stays on "Delete", now of the card that moved up.
+    QCOMPARE(QApplication::focusWidget(), f.actions("savedDelete").first());
+
+    QTest::keyClick(f.actions("savedDelete").first(), Qt::Key_Space);
+    QVERIFY(f.headings().isEmpty());
+    QVERIFY(f.label("savedSheetEmpty")->isVisibleTo(f.sheet));
+    QVERIFY(f.sheet->hasFocus());
+    QTRY_VERIFY(f.controller.history().empty());
+    // What was on screen stays, untied from the deleted entry.
+    QCOMPARE(f.controller.proposal().proposalNumber, QStringLiteral("PROP-0002"));
+    QVERIFY(!f.controller.currentId());
+}
+
+void TestSavedSheet::redrawsWhenTheListChangesWhileOpen() {
+    SheetFixture f;
+    f.open();
+    QVERIFY(f.headings().isEmpty());
+    f.save(QStringLiteral("PROP-0009"), QStringLiteral("Late Co"), false);
+    QTRY_COMPARE(f.headings(), QStringList{"PROP-0009 · Late Co"});
+    QVERIFY(!f.label("savedSheetEmpty")->isVisibleTo(f.sheet));
+}
+
+void TestSavedSheet::deleteRedrawsWhenTheListCannotBeStored() {
+    QTemporaryDir folder;
+    // A file where the store's folder should be: every write fails.
+    QFile blocker(folder.filePath(QStringLiteral("blocked")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    WorkspaceController controller{
+        appDescriptor(), std::make_shared<DocumentStore>(QStringLiteral("ventrale"), blocker.fileName())};
+    QWidget host;
+    host.resize(1000, 800);
+    host.show();
+    controller.saveToHistory();
+    QTRY_COMPARE(controller.status(), QStringLiteral("Could not save on this device."));
+    QCOMPARE(controller.history().size(), std::size_t(1));
+
+    QPointer<SavedSheet> sheet = new SavedSheet(controller, &host);
+    sheet->findChild<QPushButton*>(QStringLiteral("savedDelete"))->click();
+    // The failed write notifies nobody; the sheet shows the list as it now is all the same.
+    QVERIFY(controller.history().empty());
+    QVERIFY(sheet->findChild<QLabel*>(QStringLiteral("savedSheetEmpty"))->isVisibleTo(sheet));
+}
+
+void TestSavedSheet::escapeAndOutsideClickClose() {
+    SheetFixture f;
+    QPushButton behind(QStringLiteral("Behind"), &f.host);
+    behind.show();
+    behind.setFocus();
+    f.open();
+    QTest::keyClick(f.sheet, Qt::Key_Escape);
+    QTRY_VERIFY(!f.sheet);
+    // The focus goes back to where it was.
+    QCOMPARE(QApplication::focusWidget(), &behind);
+
+    f.open();
+    QTest::mouseClick(f.sheet->panel(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 100));
+    QVERIFY(f.sheet);
+    QTest::mouseClick(f.sheet, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTRY_VERIFY(!f.sheet);
+}
+
+void TestSavedSheet::dragResizesBetweenItsLimitsAndClosesAtTheBottom() {
+    SheetFixture f;
+    f.open();
+    QCOMPARE(f.sheet->fraction(), SavedSheet::openFraction);
+    QTRY_COMPARE(f.sheet->panel()->geometry(), QRect(180, 320, 640, 480));
+
+    QWidget* panel = f.sheet->panel();
+    sendMouse(panel, QEvent::MouseButtonPress, QPoint(320, 20), Qt::LeftButton);
+    sendMouse(panel, QEvent::MouseMove, QPoint(320, -80), Qt::LeftButton);
+    QCOMPARE(panel->height(), 580);
+    sendMouse(panel, QEvent::MouseMove, QPoint(320, -1000), Qt::LeftButton);
+    QCOMPARE(f.sheet->fraction(), SavedSheet::maxFraction);
+    sendMouse(panel, QEvent::MouseButtonRelease, QPoint(320, -1000), Qt::NoButton);
+
+    // Down to just above a quarter it stays open; down to the quarter it closes.
+    f.sheet->dragBy(760 - 201);
+    QVERIFY(f.sheet);
+    QCOMPARE(panel->height(), 201);
+    f.sheet->dragBy(1);
+    QTRY_VERIFY(!f.sheet);
+}
+
+void TestSavedSheet::tabStaysInTheSheet() {
+    SheetFixture f;
+    QPushButton behind(QStringLiteral("Behind"), &f.host);
+    behind.show();
+    f.save(QStringLiteral("PROP-0001"), QStringLiteral("First Co"), false);
+    f.open();
+    QStringList visited;
+    QTest::keyClick(f.sheet, Qt::Key_Tab);
+    for (int i = 0; i < 4; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused && f.sheet->isAncestorOf(focused));
+        visited.append(focused->objectName());
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    QCOMPARE(visited, (QStringList{"savedOpen", "savedDuplicate", "savedDelete", "savedOpen"}));
+}
+
+void TestSavedSheet::workspaceOpensItFromHeaderAndShortcut() {
+    QTemporaryDir folder;
+    WorkspaceController controller{
+        appDescriptor(), std::make_shared<DocumentStore>(QStringLiteral("ventrale"), folder.path())};
+    Workspace workspace{controller, std::make_unique<SaveDialogDouble>()};
+    workspace.resize(1280, 720);
+    workspace.show();
+    workspace.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&workspace));
+
+    QAbstractButton* saved = nullptr;
+    for (QAbstractButton* button : workspace.findChildren<QAbstractButton*>())
+        if (button->accessibleName() == QStringLiteral("Saved"))
+            saved = button;
+    QVERIFY(saved);
+    saved->click();
+    auto* sheet = workspace.findChild<SavedSheet*>();
+    QVERIFY(sheet && sheet->isVisible());
+    QCOMPARE(sheet->panel()->height(), 432);
+    // While open, the window's other shortcuts wait.
+    const QString number = controller.proposal().proposalNumber;
+    QTest::keySequence(&workspace, QKeySequence(Qt::CTRL | Qt::Key_N));
+    QCOMPARE(controller.proposal().proposalNumber, number);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!workspace.findChild<SavedSheet*>());
+
+    QTest::keySequence(&workspace, QKeySequence(Qt::CTRL | Qt::Key_O));
+    QVERIFY(workspace.findChild<SavedSheet*>());
+    QTest::keySequence(&workspace, QKeySequence(Qt::CTRL | Qt::Key_O));
+    QCOMPARE(workspace.findChildren<SavedSheet*>().size(), 1);
+}
+
+QTEST_MAIN(TestSavedSheet)
+#include "test_saved_sheet.moc"
