@@ -305,18 +305,30 @@ QFuture<std::optional<QString>> DocumentStore::read(const QString& name) {
 }
 
 QFuture<void> DocumentStore::write(const QString& name, const QString& text) {
-    noteChanged(name);
-    const bool sweep = !straysSwept.exchange(true);
-    return runInTurn<void>(worker, [folder = folderPath, name, text, sweep] {
-        if (sweep && QFileInfo(folder).isDir())
-            removeStrayTemporaries(folder);
-        writeText(folder, name, text);
-    });
+    return apply({{name, text}});
 }
 
 QFuture<void> DocumentStore::remove(const QString& name) {
     noteChanged(name);
     return runInTurn<void>(worker, [folder = folderPath, name] { removeDocument(folder, name); });
+}
+
+QFuture<void> DocumentStore::apply(std::vector<DocumentChange> changes) {
+    const bool writes =
+        std::any_of(changes.begin(), changes.end(), [](const auto& change) { return change.text; });
+    const bool sweep = writes && !straysSwept.exchange(true);
+    for (const DocumentChange& change : changes)
+        noteChanged(change.name);
+    return runInTurn<void>(worker, [folder = folderPath, changes = std::move(changes), sweep] {
+        if (sweep && QFileInfo(folder).isDir())
+            removeStrayTemporaries(folder);
+        for (const DocumentChange& change : changes) {
+            if (change.text)
+                writeText(folder, change.name, *change.text);
+            else
+                removeDocument(folder, change.name);
+        }
+    });
 }
 
 QFuture<void> DocumentStore::keepAside(const QString& name) {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <optional>
+#include <vector>
 
 namespace ventrale {
 
@@ -27,6 +28,12 @@ public:
 private:
     Kind errorKind;
     QByteArray text;
+};
+
+// One change of a document: its new text, or nothing to remove it.
+struct DocumentChange {
+    QString name;
+    std::optional<QString> text;
 };
 
 // Small named text documents in one folder of the user's profile, one file each.
@@ -73,6 +80,10 @@ public:
     QFuture<void> write(const QString& name, const QString& text);
     // Finishes when the file is gone; a missing document is not an error.
     QFuture<void> remove(const QString& name);
+    // Makes the changes one after another in one turn, so that no other operation comes between
+    // them, and stops at the first that fails (with its error). A crash may leave any first part
+    // of them made.
+    QFuture<void> apply(std::vector<DocumentChange> changes);
     // Moves the file of a document that could not be used to name.unreadable.json, replacing an
     // older copy, so that the next write does not destroy what may still be rescued; where the file
     // cannot be renamed, a copy of at most maxFileSize bytes is made instead. It is the file that the
@@ -88,6 +99,7 @@ private:
 
     QString folderPath;
     QThreadPool worker;
+    // Set by the first write, which clears stray temporary files first.
     std::atomic<bool> straysSwept = false;
     QMutex readMutex;
     QSet<QString> unchangedSinceRead;

@@ -292,6 +292,20 @@ private Q_SLOTS:
                  std::optional<QString>(QStringLiteral("59") + QString(59 * 997, u'-')));
     }
 
+    // Changes made in one turn stop at the first that fails; those before it stay made.
+    void changesStopAtTheFirstFailure() {
+        QVERIFY(!failureOf(store->write(QStringLiteral("current"), QStringLiteral("old id"))));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("draft")) + QStringLiteral("/in the way")));
+        const std::optional<Kind> failure = failureOf(store->apply({
+            {QStringLiteral("current"), std::nullopt},
+            {QStringLiteral("draft"), QStringLiteral("new draft")},
+            {QStringLiteral("current"), QStringLiteral("new id")},
+        }));
+        QCOMPARE(failure, std::optional(Kind::FileSystem));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("current"))));
+        QVERIFY(QFileInfo(path(QStringLiteral("draft"))).isDir());
+    }
+
     // The file is moved, not copied: the copy aside is the very file that was read, also one far
     // over the read limit, and the document is gone until the next write.
     void keepAsideMovesTheFileThatWasRead_data() {
