@@ -31,7 +31,7 @@ public:
     // waiting at most answerTimeoutMs for its answer.
     Start start();
 
-    static constexpr int answerTimeoutMs = 3000;
+    static constexpr int answerTimeoutMs = 5000;
     // The local server's name for a store's folder.
     static QString serverName(const QString& storeFolder);
 

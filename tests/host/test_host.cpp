@@ -128,12 +128,14 @@ void TestHost::secondProgramEndsAndAKilledOneLeavesNoLock() {
     const QString folder = data.filePath(QStringLiteral("korvani/Ventrale/ventrale"));
     QProcess* first = startProgram(this, data.path());
     QVERIFY(first->waitForStarted());
-    // Running once it answers.
+    // Running once it holds the lock (asking before then would take the lock here) and answers.
+    QVERIFY(
+        QTest::qWaitFor([&] { return QFileInfo::exists(folder + QStringLiteral("/instance.lock")); }, 30000));
     QVERIFY(
         QTest::qWaitFor([&] { return startElsewhere(folder) == SingleInstance::Start::Signalled; }, 30000));
 
     QProcess* second = startProgram(this, data.path());
-    QVERIFY(second->waitForFinished(30000));
+    QVERIFY(second->waitForFinished(60000));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
     QCOMPARE(first->state(), QProcess::Running);

@@ -283,6 +283,7 @@ private Q_SLOTS:
         const QString failed = QStringLiteral("Could not save on this device.");
         const QString blocker = f->path(QStringLiteral("history")) + QStringLiteral("/in the way");
         QVERIFY(QDir().mkpath(blocker)); // "history" cannot be replaced; the draft can
+        c().setDelays(150ms, 1h);        // no preview notifies meanwhile
 
         type(QStringLiteral("edited")); // the autosave is pending
         Recorder recorder(c());
