@@ -2,9 +2,12 @@
 #include "app/core/app_descriptor.h"
 #include "app/core/workspace_controller.h"
 #include "app/frame/style.h"
+#include "app/storage/document_store.h"
 #include "host/main_window.h"
+#include "host/single_instance.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include <cstdlib>
 #include <memory>
@@ -26,12 +29,27 @@ int run(QApplication& app) {
     using namespace ventrale;
     installApplicationStyle(app);
 
+    // One program per store: a second one would overwrite what the first one saves. A later start
+    // brings the running window to the front and ends.
+    SingleInstance instance(DocumentStore(appDescriptor().productId).folder());
+    switch (instance.start()) {
+    case SingleInstance::Start::First:
+        break;
+    case SingleInstance::Start::Signalled:
+        return 0;
+    case SingleInstance::Start::Unreachable:
+        QMessageBox::information(nullptr, QStringLiteral("Ventrale"),
+                                 translate(QStringLiteral("Ventrale is already open.")));
+        return 0;
+    }
+
     // The controller lives until the process ends; the saved state loads while the first frames
     // show the fresh default proposal.
     auto controller = std::make_unique<WorkspaceController>(appDescriptor());
     controller->loadSavedState();
 
     MainWindow window(*controller);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::bringToFront);
     window.show();
     // The application's title goes to the platform as its description. Qt appends a display name
     // to the captions of windows made after it is set, so it is set once the main window exists:

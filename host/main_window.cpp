@@ -13,4 +13,13 @@ MainWindow::MainWindow(WorkspaceController& controller, QWidget* parent)
     resize(initialSize);
 }
 
+void MainWindow::bringToFront() {
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
 } // namespace ventrale

@@ -15,6 +15,9 @@ public:
     static constexpr QSize initialSize{1280, 720};
 
     explicit MainWindow(WorkspaceController& controller, QWidget* parent = nullptr);
+
+    // Shows the window in front of the others, restored when it was minimised.
+    void bringToFront();
 };
 
 } // namespace ventrale

@@ -93,6 +93,13 @@ struct WorkspaceController::State {
 
     // Ids stay unique even when two are made within one microsecond.
     qint64 lastIdMicroseconds = 0;
+
+    // Counts the proposals put in place by replaceProposal, and the newest of them whose draft and
+    // "current" are both on disk. While they differ, "current" on disk may still name the entry of
+    // an earlier proposal.
+    quint64 replacements = 0;
+    quint64 replacementOnDisk = 0;
+    bool currentOnDiskMayBeStale() const { return replacementOnDisk != replacements; }
 };
 
 struct WorkspaceController::BuildResult {
@@ -211,11 +218,9 @@ void WorkspaceController::replaceProposal(Proposal proposal, std::optional<QStri
     d->proposal = std::move(proposal);
     d->currentId = std::move(id);
     ++d->revision;
-    // Neither is waited for; a failure shows at the next save, which writes "current" again.
-    if (d->currentId)
-        d->store->write(currentDocument, *d->currentId);
-    else
-        d->store->remove(currentDocument);
+    // "current" changes together with the draft, when the autosave that markChanged schedules
+    // writes it: until then the old draft and its "current" stay on disk together.
+    ++d->replacements;
     markChanged();
 }
 
@@ -316,15 +321,22 @@ void WorkspaceController::saveEntry(bool quiet, std::function<void(bool saved)> 
         notify();
         done(saved);
     };
-    const auto draftThenFinish = [this, finish] { writeDraft([finish] { finish(true); }); };
+    // A draft written with its "current" (see writeDraft) is part of the save; one written alone
+    // is not, and its failure does not fail the save.
+    const auto draftThenFinish = [this, finish] {
+        const bool withCurrent = d->currentOnDiskMayBeStale();
+        writeDraft([finish, withCurrent](bool written) { finish(written || !withCurrent); });
+    };
     d->store->write(historyDocument, historyText(d->history))
         .then(this, [this, finish, draftThenFinish](QFuture<void> written) {
             if (!succeeded(written))
                 return finish(false);
-            // When the proposal was replaced meanwhile, replaceProposal has already written or
-            // removed "current" for the new one; writing this id now would tie the new draft to
-            // this entry.
-            if (!d->currentId || *d->currentId != d->history.front().id)
+            // The saved list is on disk: a failure of an earlier save no longer holds.
+            if (d->status == saveFailedStatus)
+                d->status.clear();
+            // When the proposal was replaced, "current" is written together with its draft;
+            // writing it here, before that draft, would tie the draft on disk to this entry.
+            if (!d->currentId || *d->currentId != d->history.front().id || d->currentOnDiskMayBeStale())
                 return draftThenFinish();
             d->store->write(currentDocument, *d->currentId)
                 .then(this, [finish, draftThenFinish](QFuture<void> written) {
@@ -337,17 +349,35 @@ void WorkspaceController::saveEntry(bool quiet, std::function<void(bool saved)> 
 
 QFuture<void> WorkspaceController::saveDraft() {
     const auto promise = startedPromise<void>();
-    writeDraft([promise] { promise->finish(); });
+    writeDraft([promise](bool) { promise->finish(); });
     return promise->future();
 }
 
-void WorkspaceController::writeDraft(std::function<void()> done) {
+void WorkspaceController::writeDraft(std::function<void(bool written)> done) {
     d->autosaveTimer.stop();
-    d->store->write(draftDocument, draftText(d->proposal))
-        .then(this, [this, done = std::move(done)](QFuture<void> written) {
-            setStatus(succeeded(written) ? draftSavedStatus : draftFailedStatus);
+    std::vector<DocumentChange> changes;
+    const quint64 replacement = d->replacements;
+    const bool withCurrent = d->currentOnDiskMayBeStale();
+    // After a replacement the draft on disk and "current" still belong to the earlier proposal.
+    // "current" goes first, then the new draft is written, then its own "current": a crash
+    // between any two leaves a draft with its own entry or with none, never with another's.
+    if (withCurrent)
+        changes.push_back({currentDocument, std::nullopt});
+    changes.push_back({draftDocument, draftText(d->proposal)});
+    if (withCurrent && d->currentId)
+        changes.push_back({currentDocument, *d->currentId});
+    d->store->apply(std::move(changes))
+        .then(this, [this, done = std::move(done), replacement, withCurrent](QFuture<void> applied) {
+            const bool written = succeeded(applied);
+            if (written && withCurrent)
+                d->replacementOnDisk = std::max(d->replacementOnDisk, replacement);
+            // A failed save of the saved list stays on the status line until the next edit or a
+            // save that succeeds: a draft written meanwhile does not mend it.
+            if (!(written && d->status == saveFailedStatus))
+                d->status = written ? draftSavedStatus : draftFailedStatus;
+            notify();
             if (done)
-                done();
+                done(written);
         });
 }
 

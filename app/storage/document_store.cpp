@@ -1,13 +1,17 @@
 #include "app/storage/document_store.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <type_traits>
@@ -96,24 +100,64 @@ void flushFolder([[maybe_unused]] const QString& folder) {
 #endif
 }
 
-void writeFileAtomically(const QString& folder, const QString& path, const QByteArray& bytes) {
-    const QString temporary = path + u".tmp";
+// A temporary file of its own for every write, next to the document: name.json.XXXXXX.tmp, made
+// new (never an existing file and never through a link), so that two writers of one document,
+// also in two processes, cannot write into one file.
+QString createTemporary(QFile& file, const QString& path) {
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        QString suffix(6, u'a');
+        for (QChar& c : suffix)
+            c = letters.at(QRandomGenerator::global()->bounded(int(letters.size())));
+        const QString temporary = path + u'.' + suffix + u".tmp";
+        file.setFileName(temporary);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return temporary;
+        // Taken by another writer (or by a link planted there): try another name.
+        if (!QFileInfo(temporary).isSymLink() && !QFileInfo::exists(temporary))
+            fail(Kind::FileSystem, file.errorString());
+    }
+    fail(Kind::FileSystem, QStringLiteral("no free temporary file name"));
+}
+
+// Writes the temporary file through `fill`, flushes it to the disk and renames it over path.
+void replaceAtomically(const QString& folder, const QString& path, const std::function<void(QFile&)>& fill) {
+    QFile file;
+    const QString temporary = createTemporary(file, path);
     try {
-        QFile file(temporary);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            fail(Kind::FileSystem, file.errorString());
-        if (file.write(bytes) != bytes.size())
-            fail(Kind::FileSystem, file.errorString());
+        fill(file);
         flushToDisk(file);
         file.close();
         if (file.error() != QFileDevice::NoError)
             fail(Kind::FileSystem, file.errorString());
         replaceFile(temporary, path);
     } catch (const DocumentStoreError&) {
+        file.close();
         QFile::remove(temporary);
         throw;
     }
     flushFolder(folder);
+}
+
+void writeFileAtomically(const QString& folder, const QString& path, const QByteArray& bytes) {
+    replaceAtomically(folder, path, [&](QFile& file) {
+        if (file.write(bytes) != bytes.size())
+            fail(Kind::FileSystem, file.errorString());
+    });
+}
+
+// Temporary files left by writers that died before their rename, this one's of earlier runs
+// included. Only files untouched for a while go: a write of another process that is under way
+// keeps its file (and a write that lost its file fails; it never damages the document).
+void removeStrayTemporaries(const QString& folder) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^[a-z0-9][a-z0-9._-]{0,63}\\.json(\\.[a-z0-9]{6})?\\.tmp$"));
+    const QDateTime settled = QDateTime::currentDateTime().addSecs(-DocumentStore::strayTemporaryAgeSeconds);
+    const QFileInfoList files =
+        QDir(folder).entryInfoList({QStringLiteral("*.tmp")}, QDir::Files | QDir::System);
+    for (const QFileInfo& info : files)
+        if (pattern.match(info.fileName()).hasMatch() && !info.isSymLink() && info.lastModified() < settled)
+            QFile::remove(info.filePath());
 }
 
 std::optional<QString> readText(const QString& folder, const QString& name) {
@@ -154,18 +198,44 @@ void removeDocument(const QString& folder, const QString& name) {
         fail(Kind::FileSystem, QStringLiteral("cannot remove the file"));
 }
 
-void copyAside(const QString& folder, const QString& name) {
+// Copies at most maxFileSize bytes, a piece at a time: for where the file cannot be renamed.
+void copyAtomically(const QString& folder, const QString& from, const QString& to) {
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        fail(Kind::FileSystem, source.errorString());
+    if (source.size() > DocumentStore::maxFileSize)
+        fail(Kind::FileSystem, QStringLiteral("too large to copy"));
+    replaceAtomically(folder, to, [&](QFile& copy) {
+        QByteArray piece;
+        qint64 copied = 0;
+        while (!(piece = source.read(1 << 20)).isEmpty()) {
+            copied += piece.size();
+            if (copied > DocumentStore::maxFileSize)
+                fail(Kind::FileSystem, QStringLiteral("too large to copy"));
+            if (copy.write(piece) != piece.size())
+                fail(Kind::FileSystem, copy.errorString());
+        }
+        if (source.error() != QFileDevice::NoError)
+            fail(Kind::FileSystem, source.errorString());
+    });
+}
+
+void moveAside(const QString& folder, const QString& name) {
     requireValidName(name);
     requireFolder(folder);
-    QFile file(documentPath(folder, name));
-    if (!QFileInfo(file.fileName()).isFile())
+    const QString path = documentPath(folder, name);
+    if (!QFileInfo(path).isFile())
         return;
-    if (!file.open(QIODevice::ReadOnly))
-        fail(Kind::FileSystem, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        fail(Kind::FileSystem, file.errorString());
-    writeFileAtomically(folder, documentPath(folder, name + u".unreadable"), bytes);
+    const QString aside = documentPath(folder, name + u".unreadable");
+    try {
+        replaceFile(path, aside);
+    } catch (const DocumentStoreError&) {
+        if (!QFileInfo(path).isFile())
+            throw;
+        copyAtomically(folder, path, aside);
+        return;
+    }
+    flushFolder(folder);
 }
 
 // QtConcurrent::run would let a thread that waits for a queued task run it itself, out of turn;
@@ -226,20 +296,55 @@ bool DocumentStore::isValidName(const QString& name) {
 }
 
 QFuture<std::optional<QString>> DocumentStore::read(const QString& name) {
+    {
+        const QMutexLocker locker(&readMutex);
+        unchangedSinceRead.insert(name);
+    }
     return runInTurn<std::optional<QString>>(worker,
                                              [folder = folderPath, name] { return readText(folder, name); });
 }
 
 QFuture<void> DocumentStore::write(const QString& name, const QString& text) {
-    return runInTurn<void>(worker, [folder = folderPath, name, text] { writeText(folder, name, text); });
+    return apply({{name, text}});
 }
 
 QFuture<void> DocumentStore::remove(const QString& name) {
+    noteChanged(name);
     return runInTurn<void>(worker, [folder = folderPath, name] { removeDocument(folder, name); });
 }
 
+QFuture<void> DocumentStore::apply(std::vector<DocumentChange> changes) {
+    const bool writes =
+        std::any_of(changes.begin(), changes.end(), [](const auto& change) { return change.text; });
+    const bool sweep = writes && !straysSwept.exchange(true);
+    for (const DocumentChange& change : changes)
+        noteChanged(change.name);
+    return runInTurn<void>(worker, [folder = folderPath, changes = std::move(changes), sweep] {
+        if (sweep && QFileInfo(folder).isDir())
+            removeStrayTemporaries(folder);
+        for (const DocumentChange& change : changes) {
+            if (change.text)
+                writeText(folder, change.name, *change.text);
+            else
+                removeDocument(folder, change.name);
+        }
+    });
+}
+
 QFuture<void> DocumentStore::keepAside(const QString& name) {
-    return runInTurn<void>(worker, [folder = folderPath, name] { copyAside(folder, name); });
+    {
+        const QMutexLocker locker(&readMutex);
+        // Written or removed since: what the read found is gone already, and what is there now
+        // must stay.
+        if (!unchangedSinceRead.remove(name))
+            return QtFuture::makeReadyFuture();
+    }
+    return runInTurn<void>(worker, [folder = folderPath, name] { moveAside(folder, name); });
+}
+
+void DocumentStore::noteChanged(const QString& name) {
+    const QMutexLocker locker(&readMutex);
+    unchangedSinceRead.remove(name);
 }
 
 void DocumentStore::waitForIdle() {

@@ -2,10 +2,14 @@
 
 #include <QException>
 #include <QFuture>
+#include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QThreadPool>
 
+#include <atomic>
 #include <optional>
+#include <vector>
 
 namespace ventrale {
 
@@ -26,23 +30,32 @@ private:
     QByteArray text;
 };
 
+// One change of a document: its new text, or nothing to remove it.
+struct DocumentChange {
+    QString name;
+    std::optional<QString> text;
+};
+
 // Small named text documents in one folder of the user's profile, one file each.
 //
-// Guarantees: a document is replaced as a whole (the text goes to name.json.tmp, is flushed to
-// the disk and then renamed over name.json), so after a crash, a kill or a power loss the file
-// holds either the old or the new text, never a mix. Every operation runs on one serial worker
-// thread in the order it was started (also when a caller blocks on a future), so two writes of a
-// document never interleave and the last one started is the one that stays. Futures finish on
-// that worker; chain them with a context object to get back to the UI thread.
+// Guarantees: a document is replaced as a whole (the text goes to a new temporary file of its own,
+// name.json.XXXXXX.tmp, is flushed to the disk and then renamed over name.json), so after a crash,
+// a kill or a power loss the file holds either the old or the new text, never a mix, also when
+// another process writes the same document. Every operation runs on one serial worker thread in
+// the order it was started (also when a caller blocks on a future), so two writes of a document
+// never interleave and the last one started is the one that stays. Futures finish on that worker;
+// chain them with a context object to get back to the UI thread.
 //
-// Not guaranteed: that a crash leaves no stray name.json.tmp behind (the next write of the
-// document replaces it).
+// Not guaranteed: that a crash leaves no stray temporary file behind. The first write of a store
+// removes those that have not changed for strayTemporaryAgeSeconds, so they do not pile up.
 class DocumentStore {
 public:
     // A document's text may hold at most this many UTF-16 code units...
     static constexpr qsizetype maxTextLength = 8388608;
     // ...and a file of more than this many bytes is not read.
     static constexpr qint64 maxFileSize = 8388608;
+    // A temporary file untouched for this long belongs to a writer that is gone.
+    static constexpr int strayTemporaryAgeSeconds = 600;
 
     // The folder is folderName inside the user's application-data folder. Throws
     // std::invalid_argument("name") when folderName breaks the name rule; touches no file.
@@ -67,17 +80,29 @@ public:
     QFuture<void> write(const QString& name, const QString& text);
     // Finishes when the file is gone; a missing document is not an error.
     QFuture<void> remove(const QString& name);
-    // Copies the file of a document that could not be used to name.unreadable.json, replacing an
-    // older copy, so that the next write does not destroy what may still be rescued. Does nothing
-    // when the document does not exist.
+    // Makes the changes one after another in one turn, so that no other operation comes between
+    // them, and stops at the first that fails (with its error). A crash may leave any first part
+    // of them made.
+    QFuture<void> apply(std::vector<DocumentChange> changes);
+    // Moves the file of a document that could not be used to name.unreadable.json, replacing an
+    // older copy, so that the next write does not destroy what may still be rescued; where the file
+    // cannot be renamed, a copy of at most maxFileSize bytes is made instead. It is the file that the
+    // last read of the document found: after a write or a removal of it since (or without a read),
+    // and when the document does not exist, this does nothing.
     QFuture<void> keepAside(const QString& name);
 
     // Waits until every operation started so far has finished.
     void waitForIdle();
 
 private:
+    void noteChanged(const QString& name);
+
     QString folderPath;
     QThreadPool worker;
+    // Set by the first write, which clears stray temporary files first.
+    std::atomic<bool> straysSwept = false;
+    QMutex readMutex;
+    QSet<QString> unchangedSinceRead;
 };
 
 } // namespace ventrale

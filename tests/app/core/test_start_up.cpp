@@ -94,6 +94,7 @@ private Q_SLOTS:
         QCOMPARE(c().revision(), 1);
         f->store->waitForIdle();
         QCOMPARE(f->fileBytes(QStringLiteral("draft.unreadable")), draft);
+        QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("draft")))); // moved, not copied
     }
 
     void numberBeyondADoubleSpoilsOnlyItself() {

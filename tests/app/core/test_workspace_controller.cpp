@@ -175,8 +175,10 @@ private Q_SLOTS:
         QCOMPARE(c().proposal().proposalNumber, QStringLiteral("PROP-0008"));
         QCOMPARE(c().proposal().businessName, QStringLiteral("Studio North"));
         QCOMPARE(c().currentId(), std::nullopt);
-        f->store->waitForIdle();
+        // "current" goes with the autosave of the new draft.
+        QVERIFY(QTest::qWaitFor([&] { return c().status() == draftSaved; }, 3000));
         QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("current"))));
+        QVERIFY(f->fileBytes(QStringLiteral("draft")).contains("PROP-0008"));
     }
 
     void savingWritesTheThreeDocuments() {
@@ -263,6 +265,43 @@ private Q_SLOTS:
 
         QVERIFY(finishes(c().saveDraft()));
         QCOMPARE(c().status(), QStringLiteral("Could not save on this device"));
+    }
+
+    // A failed save stays on the status line while the pending autosave writes the draft, until
+    // the next edit or a save that succeeds.
+    void failedSaveStaysUntilAnEditOrASave_data() {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("edit") << "edit" << draftSaved;
+        QTest::newRow("save") << "save"
+                              << "Proposal saved on this device.";
+        QTest::newRow("quiet save of an export") << "quiet save" << draftSaved;
+    }
+    void failedSaveStaysUntilAnEditOrASave() {
+        QFETCH(QString, then);
+        QFETCH(QString, status);
+        const QString failed = QStringLiteral("Could not save on this device.");
+        const QString blocker = f->path(QStringLiteral("history")) + QStringLiteral("/in the way");
+        QVERIFY(QDir().mkpath(blocker)); // "history" cannot be replaced; the draft can
+        c().setDelays(150ms, 1h);        // no preview notifies meanwhile
+
+        type(QStringLiteral("edited")); // the autosave is pending
+        Recorder recorder(c());
+        const QFuture<bool> saved = c().saveToHistory();
+        QVERIFY(finishes(saved));
+        QVERIFY(!saved.result());
+        QCOMPARE(c().status(), failed);
+        // The pending autosave writes the draft and leaves the failure on the line.
+        QVERIFY(QTest::qWaitFor([&] { return recorder.statuses.size() >= 2; }, 3000));
+        QVERIFY(f->fileBytes(QStringLiteral("draft")).contains("edited"));
+        QCOMPARE(c().status(), failed);
+
+        QVERIFY(QDir(f->path(QStringLiteral("history"))).removeRecursively());
+        if (then == u"edit")
+            type(QStringLiteral("edited again"));
+        else
+            QVERIFY(finishes(c().saveToHistory(then == u"quiet save")));
+        QVERIFY(QTest::qWaitFor([&] { return c().status() == status; }, 3000));
     }
 
     void deletingTheCurrentEntry() {

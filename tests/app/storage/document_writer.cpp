@@ -1,4 +1,5 @@
-// Writes crash texts to one document of a store, one after another, until it is killed.
+// Writes crash texts to one document of a store, one after another, until it is killed; a write
+// that fails ends it with 3.
 // Usage: document_writer <base folder> <first index>
 
 #include "app/storage/document_store.h"
@@ -14,7 +15,11 @@ int main(int argc, char** argv) {
         return 2;
     ventrale::DocumentStore store(QStringLiteral("ventrale"), QString::fromLocal8Bit(argv[1]));
     for (int index = std::atoi(argv[2]);; ++index) {
-        store.write(QStringLiteral("draft"), ventrale::crashText(index)).waitForFinished();
+        try {
+            store.write(QStringLiteral("draft"), ventrale::crashText(index)).waitForFinished();
+        } catch (const ventrale::DocumentStoreError&) {
+            return 3;
+        }
         std::printf("%d\n", index);
         std::fflush(stdout);
     }

@@ -1,12 +1,15 @@
 #include "app/storage/document_store.h"
 #include "crash_texts.h"
 
-#include <QFileInfo>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <array>
 
 using namespace ventrale;
 
@@ -19,7 +22,6 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         DocumentStore store(QStringLiteral("ventrale"), dir.path());
         store.write(QStringLiteral("draft"), crashText(0)).waitForFinished();
-        const QString temporary = store.folder() + QStringLiteral("/draft.json.tmp");
 
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
@@ -28,6 +30,7 @@ private Q_SLOTS:
         int documentIndex = 0;
         int next = 1;
         int killsWhileWriting = 0;
+        int strays = 0;
         for (int round = 0; round < 40; ++round) {
             QProcess writer;
             writer.start(QStringLiteral(VENTRALE_BIN_DIR "/document_writer"),
@@ -42,8 +45,10 @@ private Q_SLOTS:
             for (const QByteArray& line : lines)
                 if (!line.isEmpty())
                     lastWritten = line.toInt();
-            if (QFileInfo::exists(temporary))
-                ++killsWhileWriting;
+            const QStringList temporaries =
+                QDir(store.folder()).entryList({QStringLiteral("draft.json.*.tmp")}, QDir::Files);
+            killsWhileWriting += int(temporaries.size()) > strays;
+            strays = int(temporaries.size());
 
             const std::optional<QString> text = store.read(QStringLiteral("draft")).result();
             QVERIFY2(text.has_value(), qPrintable(QStringLiteral("round %1").arg(round)));
@@ -65,6 +70,38 @@ private Q_SLOTS:
         }
         // Most kills land while a text is being written; the test must have hit that case.
         QVERIFY(killsWhileWriting > 0);
+    }
+
+    // Two processes writing one document at once, read all the while: every read is one whole
+    // text, and no write fails for the other's sake.
+    void twoWritersOfOneDocument() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        DocumentStore store(QStringLiteral("ventrale"), dir.path());
+        store.write(QStringLiteral("draft"), crashText(0)).waitForFinished();
+
+        std::array<QProcess, 2> writers;
+        for (size_t i = 0; i < writers.size(); ++i) {
+            writers[i].start(QStringLiteral(VENTRALE_BIN_DIR "/document_writer"),
+                             {dir.path(), QString::number(1 + 100000 * int(i))});
+            QVERIFY(writers[i].waitForStarted());
+        }
+        QElapsedTimer running;
+        running.start();
+        int reads = 0;
+        while (running.elapsed() < 3000) {
+            const std::optional<QString> text = store.read(QStringLiteral("draft")).result();
+            QVERIFY2(text && crashTextIndex(*text), qPrintable(QStringLiteral("read %1 torn").arg(reads)));
+            ++reads;
+        }
+        for (QProcess& writer : writers) {
+            writer.kill();
+            QVERIFY(writer.waitForFinished());
+            // Killed, not ended by a failed write; and it wrote, over the other.
+            QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+            QVERIFY(writer.readAllStandardOutput().count('\n') > 1);
+        }
+        qInfo("%d reads", reads);
     }
 };
 

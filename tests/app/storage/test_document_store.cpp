@@ -1,5 +1,6 @@
 #include "app/storage/document_store.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 
 #include <stdexcept>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace ventrale;
@@ -39,6 +41,11 @@ void putFile(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+ino_t inode(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
 } // namespace
 
 class TestDocumentStore : public QObject {
@@ -48,6 +55,9 @@ private:
     std::unique_ptr<DocumentStore> store;
     QString path(const QString& name) const { return store->folder() + u'/' + name + u".json"; }
     std::optional<QString> read(const QString& name) { return store->read(name).result(); }
+    QStringList temporaries() const {
+        return QDir(store->folder()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::System);
+    }
 
 private Q_SLOTS:
     void init() {
@@ -74,7 +84,7 @@ private Q_SLOTS:
         QCOMPARE(read(QStringLiteral("draft")), std::optional<QString>(text));
         // UTF-8, nothing added or removed, no temporary file left behind.
         QCOMPARE(fileBytes(path(QStringLiteral("draft"))), text.toUtf8());
-        QVERIFY(!QFileInfo::exists(path(QStringLiteral("draft")) + QStringLiteral(".tmp")));
+        QCOMPARE(temporaries(), QStringList());
     }
 
     void writeReplacesTheWholeDocument() {
@@ -83,14 +93,55 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(path(QStringLiteral("history"))), QByteArray("short"));
     }
 
-    void strayTemporaryFileIsIgnoredAndReplaced() {
-        QVERIFY(!failureOf(store->write(QStringLiteral("draft"), QStringLiteral("old"))));
-        // What a crash between writing the temporary file and the rename leaves behind.
-        putFile(path(QStringLiteral("draft")) + QStringLiteral(".tmp"), QByteArray("half writ"));
+    // What crashes between writing a temporary file and its rename leave behind: the first write
+    // of a store removes those of crashed writers and keeps those that may still be written.
+    void strayTemporaryFiles_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("removed");
+        const int settled = DocumentStore::strayTemporaryAgeSeconds + 60;
+        QTest::newRow("old, of a draft") << "draft.json.x7k2q9.tmp" << settled << true;
+        QTest::newRow("old, of another document") << "history.json.000000.tmp" << settled << true;
+        QTest::newRow("old, fixed name of earlier versions") << "draft.json.tmp" << settled << true;
+        QTest::newRow("recent: a write may be under way") << "draft.json.x7k2q9.tmp" << 5 << false;
+        QTest::newRow("old, not a temporary of a document") << "notes.tmp" << settled << false;
+        QTest::newRow("old, upper case") << "draft.json.X7K2Q9.tmp" << settled << false;
+    }
+    void strayTemporaryFiles() {
+        QFETCH(QString, file);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, removed);
+        const QString stray = store->folder() + u'/' + file;
+        putFile(path(QStringLiteral("draft")), QByteArray("old"));
+        putFile(stray, QByteArray("half writ"));
+        QFile strayFile(stray);
+        QVERIFY(strayFile.open(QIODevice::ReadWrite));
+        QVERIFY(strayFile.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                                      QFileDevice::FileModificationTime));
+        strayFile.close();
+
         QCOMPARE(read(QStringLiteral("draft")), std::optional<QString>(QStringLiteral("old")));
         QVERIFY(!failureOf(store->write(QStringLiteral("draft"), QStringLiteral("new"))));
         QCOMPARE(read(QStringLiteral("draft")), std::optional<QString>(QStringLiteral("new")));
-        QVERIFY(!QFileInfo::exists(path(QStringLiteral("draft")) + QStringLiteral(".tmp")));
+        QCOMPARE(QFileInfo::exists(stray), !removed);
+        QCOMPARE(temporaries(), removed ? QStringList() : QStringList{file});
+    }
+
+    // A link planted where earlier versions put their temporary file, and links at every name a
+    // write could pick, are never written through.
+    void plantedLinksAreNotFollowed() {
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("target"));
+        putFile(target, QByteArray("not yours"));
+        QVERIFY(QDir().mkpath(store->folder()));
+        QVERIFY(QFile::link(target, path(QStringLiteral("history")) + QStringLiteral(".tmp")));
+
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(!failureOf(store->write(QStringLiteral("history"), QStringLiteral("[%1]").arg(i))));
+        QCOMPARE(fileBytes(target), QByteArray("not yours"));
+        QCOMPARE(read(QStringLiteral("history")), std::optional<QString>(QStringLiteral("[19]")));
+        QVERIFY(QFileInfo(path(QStringLiteral("history")) + QStringLiteral(".tmp")).isSymLink());
+        QVERIFY(!QFileInfo(path(QStringLiteral("history"))).isSymLink());
     }
 
     void textLengthLimit() {
@@ -205,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(failureOf(store->write(QStringLiteral("draft"), QStringLiteral("x"))),
                  std::optional(Kind::FileSystem));
         QVERIFY(QFileInfo(path(QStringLiteral("draft"))).isDir());
-        QVERIFY(!QFileInfo::exists(path(QStringLiteral("draft")) + QStringLiteral(".tmp")));
+        QCOMPARE(temporaries(), QStringList());
         QCOMPARE(read(QStringLiteral("draft")), std::nullopt);
         QCOMPARE(failureOf(store->remove(QStringLiteral("draft"))), std::optional(Kind::FileSystem));
     }
@@ -241,17 +292,67 @@ private Q_SLOTS:
                  std::optional<QString>(QStringLiteral("59") + QString(59 * 997, u'-')));
     }
 
-    void keepAsideCopiesTheBytes() {
-        QVERIFY(!failureOf(store->keepAside(QStringLiteral("history"))));
-        QVERIFY(!QFileInfo::exists(path(QStringLiteral("history.unreadable"))));
+    // Changes made in one turn stop at the first that fails; those before it stay made.
+    void changesStopAtTheFirstFailure() {
+        QVERIFY(!failureOf(store->write(QStringLiteral("current"), QStringLiteral("old id"))));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("draft")) + QStringLiteral("/in the way")));
+        const std::optional<Kind> failure = failureOf(store->apply({
+            {QStringLiteral("current"), std::nullopt},
+            {QStringLiteral("draft"), QStringLiteral("new draft")},
+            {QStringLiteral("current"), QStringLiteral("new id")},
+        }));
+        QCOMPARE(failure, std::optional(Kind::FileSystem));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("current"))));
+        QVERIFY(QFileInfo(path(QStringLiteral("draft"))).isDir());
+    }
 
-        putFile(path(QStringLiteral("history")), QByteArray("[{\"id\":\"a\"\xff"));
+    // The file is moved, not copied: the copy aside is the very file that was read, also one far
+    // over the read limit, and the document is gone until the next write.
+    void keepAsideMovesTheFileThatWasRead_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("damaged") << QByteArray("[{\"id\":\"a\"\xff");
+        QTest::newRow("over the read limit") << QByteArray(DocumentStore::maxFileSize + 4096, '[');
+    }
+    void keepAsideMovesTheFileThatWasRead() {
+        QFETCH(QByteArray, bytes);
+        const QString aside = path(QStringLiteral("history.unreadable"));
+        putFile(aside, QByteArray("an older copy"));
+        putFile(path(QStringLiteral("history")), bytes);
+        const ino_t original = inode(path(QStringLiteral("history")));
+
+        read(QStringLiteral("history"));
         QVERIFY(!failureOf(store->keepAside(QStringLiteral("history"))));
-        putFile(path(QStringLiteral("history")), QByteArray("[damaged again"));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("history"))));
+        QCOMPARE(inode(aside), original);
+        QCOMPARE(QFileInfo(aside).size(), qint64(bytes.size()));
+        QCOMPARE(temporaries(), QStringList());
+
+        // Nothing left to keep aside: the copy stays as it is.
+        read(QStringLiteral("history"));
         QVERIFY(!failureOf(store->keepAside(QStringLiteral("history"))));
-        // The newer copy replaces the older one; the document itself is untouched.
-        QCOMPARE(fileBytes(path(QStringLiteral("history.unreadable"))), QByteArray("[damaged again"));
-        QCOMPARE(fileBytes(path(QStringLiteral("history"))), QByteArray("[damaged again"));
+        QCOMPARE(inode(aside), original);
+    }
+
+    // What was written or removed after the read is not what the read found unreadable.
+    void keepAsideLeavesWhatChangedSinceTheRead_data() {
+        QTest::addColumn<int>("change");
+        QTest::newRow("no read") << 0;
+        QTest::newRow("written since") << 1;
+        QTest::newRow("removed and written since") << 2;
+    }
+    void keepAsideLeavesWhatChangedSinceTheRead() {
+        QFETCH(int, change);
+        putFile(path(QStringLiteral("draft")), QByteArray("{damaged"));
+        if (change > 0)
+            read(QStringLiteral("draft"));
+        if (change == 2)
+            store->remove(QStringLiteral("draft"));
+        if (change > 0)
+            QVERIFY(!failureOf(store->write(QStringLiteral("draft"), QStringLiteral("{\"a\":1}"))));
+        const QByteArray before = fileBytes(path(QStringLiteral("draft")));
+        QVERIFY(!failureOf(store->keepAside(QStringLiteral("draft"))));
+        QCOMPARE(fileBytes(path(QStringLiteral("draft"))), before);
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("draft.unreadable"))));
     }
 };
 
