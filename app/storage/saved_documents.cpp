@@ -1,5 +1,7 @@
 #include "app/storage/saved_documents.h"
 
+#include <cmath>
+
 namespace ventrale {
 
 namespace {
@@ -23,7 +25,9 @@ std::optional<HistoryEntry> readEntry(const Json& element, ProposalReader fromJs
     if (const auto savedAt = element.find("savedAt"); savedAt != element.end())
         if (const std::optional<SavedTime> parsed = parseSavedAt(valueText(*savedAt)))
             entry.savedAt = *parsed;
-    if (const auto total = element.find("total"); total != element.end() && total->is_number())
+    // A total beyond a double reads as infinite: no amount can be shown for it.
+    if (const auto total = element.find("total");
+        total != element.end() && total->is_number() && std::isfinite(total->get<double>()))
         entry.total = total->get<double>();
     entry.data = fromJson(*data);
     return entry;

@@ -102,14 +102,15 @@ private Q_SLOTS:
                    "{\"proposalTitle\":\"Kept\",\"taxRate\":1e309,\"discountRate\":-1e400}");
         f->putFile(QStringLiteral("history"),
                    "[{\"id\":\"proposal-1\",\"total\":12.5,\"data\":{\"pricing\":[{\"rate\":" +
-                       QByteArray(400, '9') + "}]}}]");
+                       QByteArray(400, '9') + "}]}},{\"id\":\"proposal-2\",\"total\":-1e309,\"data\":{}}]");
         load();
         QCOMPARE(c().status(), QString());
         QCOMPARE(c().proposal().proposalTitle, QStringLiteral("Kept"));
         QCOMPARE(c().proposal().taxRate, 0.0);
         QCOMPARE(c().proposal().discountRate, 0.0);
-        QCOMPARE(int(c().history().size()), 1);
+        QCOMPARE(int(c().history().size()), 2);
         QCOMPARE(c().history().front().data.pricing.at(0).rate, 0.0);
+        QCOMPARE(c().history().at(1).total, std::nullopt);
     }
 
     void undecodableDraftReadsAsMissingButIsKeptAside() {
