@@ -1,8 +1,6 @@
 #include "app/pdf/layout/document.h"
 
-#include "app/pdf/layout/page_flow.h"
-#include "app/pdf/layout/page_painter.h"
-#include "app/pdf/writer/pdf_image.h"
+#include "app/pdf/layout/image.h"
 
 namespace ventrale::layout {
 
@@ -16,13 +14,7 @@ UnplaceableBlockError::UnplaceableBlockError(double blockHeight, double contentH
     , contentHeight_(contentHeight) {}
 
 bool isDrawableImage(const QByteArray& data) {
-    return pdf::preparePdfImage(data) != nullptr;
-}
-
-QByteArray writeDocument(const Document& document) {
-    const DocumentInfo& info = document.info;
-    return paintPages(layoutPages(document.flow),
-                      {info.title, info.author, info.creator, info.producer, info.creationDate});
+    return decodeImage(data) != nullptr;
 }
 
 } // namespace ventrale::layout

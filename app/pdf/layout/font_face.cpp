@@ -29,7 +29,7 @@ hb_shape_plan_t* FontFace::shapePlan(const hb_segment_properties_t& properties) 
 }
 
 std::shared_ptr<const ShapedText> FontFace::shapeNow(QStringView text) const {
-    thread_local pdf::HbBuffer buffer(hb_buffer_create());
+    thread_local font::HbBuffer buffer(hb_buffer_create());
     hb_buffer_t* buf = buffer.get();
     hb_buffer_reset(buf);
     hb_buffer_add_utf16(buf, reinterpret_cast<const uint16_t*>(text.utf16()), int(text.size()), 0,
@@ -50,34 +50,14 @@ std::shared_ptr<const ShapedText> FontFace::shapeNow(QStringView text) const {
     return shaped;
 }
 
-std::shared_ptr<const FontFace> FontFace::forBytes(const QByteArray& bytes) {
-    struct Entry {
-        QByteArray bytes; // keeps the storage, and so the key, alive
-        std::shared_ptr<const FontFace> face;
-    };
-    static std::mutex mutex;
-    static std::vector<Entry> faces;
-
-    std::lock_guard lock(mutex);
-    for (const Entry& entry : faces) {
-        if (entry.bytes.constData() == bytes.constData() && entry.bytes.size() == bytes.size())
-            return entry.face;
-    }
-    // Another copy of a face already known (a caller that reads its fonts again) shares that face,
-    // so the registry grows only with distinct faces.
-    for (const Entry& entry : faces) {
-        if (entry.bytes == bytes)
-            return entry.face;
-    }
-    auto program = pdf::FontProgram::fromBytes(bytes);
+std::shared_ptr<const FontFace> FontFace::fromBytes(const QByteArray& bytes) {
+    auto program = font::FontProgram::fromBytes(bytes);
     if (!program)
         throw std::invalid_argument("the text style's face is not a font");
-    auto face = std::make_shared<const FontFace>(std::move(program));
-    faces.push_back({bytes, face});
-    return face;
+    return std::make_shared<const FontFace>(std::move(program));
 }
 
-FontFace::FontFace(std::shared_ptr<const pdf::FontProgram> program)
+FontFace::FontFace(std::shared_ptr<const font::FontProgram> program)
     : program_(std::move(program))
     , unitsPerEm_(program_->unitsPerEm()) {}
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace ventrale::layout {
 
@@ -383,7 +384,9 @@ std::vector<ParagraphLine> breakLines(const ParagraphBlock& paragraph, double ma
     for (const TextRun& run : paragraph.runs) {
         const int start = int(text.size());
         text += run.text;
-        runs.push_back({&run, FontFace::forBytes(run.style.face), start, int(text.size())});
+        if (!run.style.face)
+            throw std::invalid_argument("a text style has no face");
+        runs.push_back({&run, run.style.face, start, int(text.size())});
     }
 
     LineBreaker breaker(text, runs, std::max(0.0, maxWidth), paragraph.align);

@@ -75,7 +75,7 @@ double thousandths(double value, unsigned unitsPerEm) {
     return std::round(value * 1000.0 / unitsPerEm * 100) / 100;
 }
 
-QByteArray widthArray(const FontProgram& program, const std::vector<uint16_t>& glyphs) {
+QByteArray widthArray(const font::FontProgram& program, const std::vector<uint16_t>& glyphs) {
     QByteArray out = "[";
     int previous = -2;
     for (uint16_t glyph : glyphs) {
@@ -123,7 +123,7 @@ DocumentWriter::DocumentWriter(double pageWidth, double pageHeight)
     : pageWidth_(pageWidth)
     , pageHeight_(pageHeight) {}
 
-QByteArray DocumentWriter::fontName(const std::shared_ptr<const FontProgram>& font) {
+QByteArray DocumentWriter::fontName(const std::shared_ptr<const font::FontProgram>& font) {
     for (const FontUse& use : fonts_) {
         if (use.program == font)
             return use.name;
@@ -135,7 +135,7 @@ QByteArray DocumentWriter::fontName(const std::shared_ptr<const FontProgram>& fo
     return fonts_.back().name;
 }
 
-void DocumentWriter::useGlyph(const FontProgram& font, uint16_t glyph, QStringView text) {
+void DocumentWriter::useGlyph(const font::FontProgram& font, uint16_t glyph, QStringView text) {
     if (!lastFont_ || lastFont_->program.get() != &font) {
         lastFont_ = nullptr;
         for (FontUse& use : fonts_) {
@@ -150,7 +150,7 @@ void DocumentWriter::useGlyph(const FontProgram& font, uint16_t glyph, QStringVi
         lastFont_->texts[glyph] = text.toString();
 }
 
-bool DocumentWriter::extractsAs(const FontProgram& font, uint16_t glyph, QStringView text) const {
+bool DocumentWriter::extractsAs(const font::FontProgram& font, uint16_t glyph, QStringView text) const {
     for (const FontUse& use : fonts_) {
         if (use.program.get() == &font)
             return glyph < use.texts.size() && use.texts[glyph] == text;
@@ -233,7 +233,7 @@ QByteArray DocumentWriter::finish(const DocumentInformation& info) const {
     QByteArray fontEntries;
     for (size_t f = 0; f < fonts_.size(); ++f) {
         const FontUse& use = fonts_[f];
-        const FontProgram& program = *use.program;
+        const font::FontProgram& program = *use.program;
         const std::vector<uint16_t>& glyphs = requests[f].glyphs;
         const auto& subset = subsets[f];
         const QByteArray baseFont = '/' + subset->tag + '+' + program.postScriptName();

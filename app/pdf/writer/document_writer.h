@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/pdf/font/font_program.h"
 #include "app/pdf/writer/content_stream.h"
-#include "app/pdf/writer/font_program.h"
 #include "app/pdf/writer/pdf_image.h"
 
 #include <QByteArray>
@@ -33,14 +33,14 @@ public:
     DocumentWriter& operator=(const DocumentWriter&) = delete;
 
     // The resource name ("F1", "F2", ...) under which content streams show glyphs of this face.
-    QByteArray fontName(const std::shared_ptr<const FontProgram>& font);
+    QByteArray fontName(const std::shared_ptr<const font::FontProgram>& font);
     // Records that the pages show this glyph of a face registered with fontName, standing for text
     // (what copying the glyph gives; the first text recorded for a glyph is kept). Glyph 0, which
     // stands in for every character the face lacks, is given no text.
-    void useGlyph(const FontProgram& font, uint16_t glyph, QStringView text);
+    void useGlyph(const font::FontProgram& font, uint16_t glyph, QStringView text);
     // Whether copying the glyph gives text, by what has been recorded so far: a caller that records
     // every glyph before it paints knows which runs to mark with the text they stand for.
-    bool extractsAs(const FontProgram& font, uint16_t glyph, QStringView text) const;
+    bool extractsAs(const font::FontProgram& font, uint16_t glyph, QStringView text) const;
 
     // The resource name ("Im1", ...) of an image.
     QByteArray imageName(const std::shared_ptr<const PdfImage>& image);
@@ -54,7 +54,7 @@ public:
 
 private:
     struct FontUse {
-        std::shared_ptr<const FontProgram> program;
+        std::shared_ptr<const font::FontProgram> program;
         QByteArray name;
         std::vector<bool> used;     // by glyph id
         std::vector<QString> texts; // by glyph id

@@ -1,4 +1,5 @@
 #include "app/pdf/layout/document.h"
+#include "app/pdf/paint/write_document.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -22,9 +23,9 @@ QByteArray readFont(const QString& name) {
 }
 
 struct Faces {
-    QByteArray regular = readFont(QStringLiteral("PublicSans-Regular.ttf"));
-    QByteArray bold = readFont(QStringLiteral("PublicSans-Bold.ttf"));
-    QByteArray extraBold = readFont(QStringLiteral("PublicSans-ExtraBold.ttf"));
+    FaceHandle regular = FontFace::fromBytes(readFont(QStringLiteral("PublicSans-Regular.ttf")));
+    FaceHandle bold = FontFace::fromBytes(readFont(QStringLiteral("PublicSans-Bold.ttf")));
+    FaceHandle extraBold = FontFace::fromBytes(readFont(QStringLiteral("PublicSans-ExtraBold.ttf")));
 };
 
 const Faces& faces() {
@@ -32,7 +33,7 @@ const Faces& faces() {
     return f;
 }
 
-TextStyle style(const QByteArray& face, double size, QColor color = QColor(0x15, 0x29, 0x31)) {
+TextStyle style(const FaceHandle& face, double size, QColor color = QColor(0x15, 0x29, 0x31)) {
     TextStyle s;
     s.face = face;
     s.size = size;
@@ -165,7 +166,7 @@ class TestPdfDocument : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        pdf_ = writeDocument(sampleDocument(8));
+        pdf_ = ventrale::paint::writeDocument(sampleDocument(8));
         path_ = dir_.filePath(QStringLiteral("document.pdf"));
         QFile file(path_);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -224,13 +225,15 @@ private Q_SLOTS:
     }
 
     void sameDocumentGivesTheSameBytes() {
-        QCOMPARE(writeDocument(sampleDocument(8)), pdf_);
-        QVERIFY(writeDocument(sampleDocument(7)) != pdf_);
+        QCOMPARE(ventrale::paint::writeDocument(sampleDocument(8)), pdf_);
+        QVERIFY(ventrale::paint::writeDocument(sampleDocument(7)) != pdf_);
     }
 
     void buildsOnTwoThreadsAtOnceAgree() {
-        auto a = std::async(std::launch::async, [] { return writeDocument(sampleDocument(12)); });
-        auto b = std::async(std::launch::async, [] { return writeDocument(sampleDocument(12)); });
+        auto a =
+            std::async(std::launch::async, [] { return ventrale::paint::writeDocument(sampleDocument(12)); });
+        auto b =
+            std::async(std::launch::async, [] { return ventrale::paint::writeDocument(sampleDocument(12)); });
         QCOMPARE(a.get(), b.get());
     }
 

@@ -1,8 +1,10 @@
-#include "app/pdf/writer/font_program.h"
+#include "app/pdf/font/font_program.h"
 
 #include <hb-ot.h>
 
-namespace ventrale::pdf {
+#include <atomic>
+
+namespace ventrale::font {
 
 namespace {
 
@@ -36,7 +38,9 @@ QByteArray nameWithoutSpaces(hb_face_t* face) {
 } // namespace
 
 std::shared_ptr<const FontProgram> FontProgram::fromBytes(const QByteArray& bytes) {
+    static std::atomic<uint64_t> lastId{0};
     std::shared_ptr<FontProgram> program(new FontProgram);
+    program->id_ = ++lastId;
     program->bytes_ = bytes;
     program->blob_.reset(hb_blob_create(program->bytes_.constData(), unsigned(program->bytes_.size()),
                                         HB_MEMORY_MODE_READONLY, nullptr, nullptr));
@@ -70,4 +74,4 @@ int FontProgram::advance(unsigned glyph) const {
     return hb_font_get_glyph_h_advance(font_.get(), glyph);
 }
 
-} // namespace ventrale::pdf
+} // namespace ventrale::font

@@ -1,16 +1,19 @@
 #pragma once
 
-#include "app/pdf/writer/hb_handles.h"
+#include "app/pdf/font/hb_handles.h"
 
 #include <QByteArray>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
-namespace ventrale::pdf {
+namespace ventrale::font {
 
-// A TrueType face: its file and the metrics the PDF needs to describe it. Immutable after
-// creation, so one instance serves every thread.
+// A TrueType face: its file, its HarfBuzz face and font, and its metrics; the engine shapes with it
+// and the writer embeds it. Immutable after creation, so one instance serves every thread. Each
+// instance has an id of its own for the life of the process: caches keyed by a face use it, so a
+// face made later can never be taken for one that has gone.
 class FontProgram {
 public:
     // Null when the bytes are not a face HarfBuzz can read.
@@ -19,6 +22,7 @@ public:
     FontProgram(const FontProgram&) = delete;
     FontProgram& operator=(const FontProgram&) = delete;
 
+    uint64_t id() const { return id_; }
     const QByteArray& bytes() const { return bytes_; }
     hb_face_t* face() const { return face_.get(); }
     hb_font_t* font() const { return font_.get(); }
@@ -37,6 +41,7 @@ public:
 private:
     FontProgram() = default;
 
+    uint64_t id_ = 0;
     QByteArray bytes_;
     HbBlob blob_;
     HbFace face_;
@@ -50,4 +55,4 @@ private:
     QByteArray postScriptName_;
 };
 
-} // namespace ventrale::pdf
+} // namespace ventrale::font

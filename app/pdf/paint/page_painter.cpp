@@ -1,11 +1,15 @@
-#include "app/pdf/layout/page_painter.h"
+#include "app/pdf/paint/page_painter.h"
 
 #include "app/pdf/layout/line_breaks.h"
+#include "app/pdf/paint/pdf_images.h"
+#include "app/pdf/writer/document_writer.h"
 
 #include <algorithm>
 #include <optional>
 
-namespace ventrale::layout {
+namespace ventrale::paint {
+
+using namespace layout;
 
 namespace {
 
@@ -76,7 +80,7 @@ public:
     }
 
     void operator()(const TextItem& item) {
-        const pdf::FontProgram& program = *item.face->program();
+        const font::FontProgram& program = *item.face->program();
         const QByteArray font = writer_.fontName(item.face->program());
         const double scale = item.size / program.unitsPerEm();
         glyphs_.clear();
@@ -98,7 +102,7 @@ public:
     }
 
     void operator()(const ImageItem& item) {
-        stream_.drawImage(writer_.imageName(item.image), toPdf(item.rect));
+        stream_.drawImage(writer_.imageName(pdfImage(item.image)), toPdf(item.rect));
     }
 
     const pdf::ContentStream& stream() const { return stream_; }
@@ -140,4 +144,4 @@ QByteArray paintPages(const LaidOutPages& pages, const pdf::DocumentInformation&
     return writer.finish(info);
 }
 
-} // namespace ventrale::layout
+} // namespace ventrale::paint
