@@ -13,6 +13,9 @@
 
 namespace ventrale::pdf {
 
+class ObjectSink;
+struct FontSubset;
+
 // The information dictionary holds these keys and no others. creationDate is a PDF date text such
 // as "D:20250301120000Z".
 struct DocumentInformation {
@@ -50,6 +53,7 @@ public:
     // An entry of the document outline that opens the page (from 0) with y (PDF user space) at the top.
     void addOutlineEntry(const QString& title, int pageIndex, double y);
 
+    // The whole file. Throws std::invalid_argument when no page has been added.
     QByteArray finish(const DocumentInformation& info) const;
 
 private:
@@ -68,6 +72,21 @@ private:
         int pageIndex;
         double y;
     };
+
+    void emitCatalog(ObjectSink& sink, int catalog, int pageTree, int outlineRoot) const;
+    void emitPageTree(ObjectSink& sink, int pageTree, const std::vector<int>& pages) const;
+    void emitInformation(ObjectSink& sink, int number, const DocumentInformation& info) const;
+    // The pages with their content streams, then the fonts they show; gives the fonts' resource
+    // entries.
+    std::vector<QByteArray> emitPagesAndFonts(ObjectSink& sink, int pageTree, int resources,
+                                              const std::vector<int>& pages) const;
+    // The Type0 font, its CIDFont, descriptor, subset and ToUnicode map; gives its resource entry.
+    QByteArray emitFont(ObjectSink& sink, const FontUse& use, const std::vector<uint16_t>& glyphs,
+                        const FontSubset& subset, const QByteArray& toUnicodeMap) const;
+    std::vector<QByteArray> emitImages(ObjectSink& sink) const;
+    void emitResources(ObjectSink& sink, int resources, const std::vector<QByteArray>& fonts,
+                       const std::vector<QByteArray>& images) const;
+    void emitOutline(ObjectSink& sink, int outlineRoot, const std::vector<int>& pages) const;
 
     double pageWidth_;
     double pageHeight_;
