@@ -22,18 +22,18 @@ public:
     FontProgram(const FontProgram&) = delete;
     FontProgram& operator=(const FontProgram&) = delete;
 
-    uint64_t id() const { return id_; }
-    const QByteArray& bytes() const { return bytes_; }
-    hb_face_t* face() const { return face_.get(); }
-    hb_font_t* font() const { return font_.get(); }
+    uint64_t id() const { return m_id; }
+    const QByteArray& bytes() const { return m_bytes; }
+    hb_face_t* face() const { return m_face.get(); }
+    hb_font_t* font() const { return m_font.get(); }
 
-    unsigned unitsPerEm() const { return unitsPerEm_; }
-    unsigned glyphCount() const { return glyphCount_; }
-    int ascender() const { return ascender_; }
-    int descender() const { return descender_; } // negative below the baseline
-    int capHeight() const { return capHeight_; }
-    const std::array<int, 4>& boundingBox() const { return boundingBox_; } // xMin yMin xMax yMax
-    const QByteArray& postScriptName() const { return postScriptName_; }
+    unsigned unitsPerEm() const { return m_unitsPerEm; }
+    unsigned glyphCount() const { return m_glyphCount; }
+    int ascender() const { return m_ascender; }
+    int descender() const { return m_descender; } // negative below the baseline
+    int capHeight() const { return m_capHeight; }
+    const std::array<int, 4>& boundingBox() const { return m_boundingBox; } // xMin yMin xMax yMax
+    const QByteArray& postScriptName() const { return m_postScriptName; }
 
     // Horizontal advance in font units.
     int advance(unsigned glyph) const;
@@ -41,18 +41,18 @@ public:
 private:
     FontProgram() = default;
 
-    uint64_t id_ = 0;
-    QByteArray bytes_;
-    HbBlob blob_;
-    HbFace face_;
-    HbFont font_;
-    unsigned unitsPerEm_ = 1000;
-    unsigned glyphCount_ = 0;
-    int ascender_ = 0;
-    int descender_ = 0;
-    int capHeight_ = 0;
-    std::array<int, 4> boundingBox_{};
-    QByteArray postScriptName_;
+    uint64_t m_id = 0;
+    QByteArray m_bytes;
+    HbBlob m_blob;
+    HbFace m_face;
+    HbFont m_font;
+    unsigned m_unitsPerEm = 1000;
+    unsigned m_glyphCount = 0;
+    int m_ascender = 0;
+    int m_descender = 0;
+    int m_capHeight = 0;
+    std::array<int, 4> m_boundingBox{};
+    QByteArray m_postScriptName;
 };
 
 } // namespace ventrale::font

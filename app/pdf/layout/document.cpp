@@ -10,8 +10,8 @@ UnplaceableBlockError::UnplaceableBlockError(double blockHeight, double contentH
               .arg(blockHeight, 0, 'f', 2)
               .arg(contentHeight, 0, 'f', 2)
               .toStdString())
-    , blockHeight_(blockHeight)
-    , contentHeight_(contentHeight) {}
+    , m_blockHeight(blockHeight)
+    , m_contentHeight(contentHeight) {}
 
 bool isDrawableImage(const QByteArray& data) {
     return decodeImage(data) != nullptr;

@@ -73,12 +73,12 @@ class UnplaceableBlockError : public std::runtime_error {
 public:
     UnplaceableBlockError(double blockHeight, double contentHeight);
 
-    double blockHeight() const { return blockHeight_; }
-    double contentHeight() const { return contentHeight_; }
+    double blockHeight() const { return m_blockHeight; }
+    double contentHeight() const { return m_contentHeight; }
 
 private:
-    double blockHeight_;
-    double contentHeight_;
+    double m_blockHeight;
+    double m_contentHeight;
 };
 
 // Whether an ImageBlock with these bytes is drawn (the bytes decode within the pixel limit); lets a

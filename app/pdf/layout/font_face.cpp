@@ -17,14 +17,14 @@ const hb_feature_t kerning{HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_STAR
 hb_shape_plan_t* FontFace::shapePlan(const hb_segment_properties_t& properties) const {
     const int script = int(properties.script);
     {
-        std::shared_lock lock(mutex_);
-        if (auto it = plans_.find(script); it != plans_.end())
+        std::shared_lock lock(m_mutex);
+        if (auto it = m_plans.find(script); it != m_plans.end())
             return it->second.get();
     }
-    std::unique_lock lock(mutex_);
-    auto& plan = plans_[script];
+    std::unique_lock lock(m_mutex);
+    auto& plan = m_plans[script];
     if (!plan)
-        plan.reset(hb_shape_plan_create_cached(program_->face(), &properties, &kerning, 1, nullptr));
+        plan.reset(hb_shape_plan_create_cached(m_program->face(), &properties, &kerning, 1, nullptr));
     return plan.get();
 }
 
@@ -38,7 +38,7 @@ std::shared_ptr<const ShapedText> FontFace::shapeNow(QStringView text) const {
     hb_buffer_guess_segment_properties(buf);
     hb_segment_properties_t properties;
     hb_buffer_get_segment_properties(buf, &properties);
-    hb_shape_plan_execute(shapePlan(properties), program_->font(), buf, &kerning, 1);
+    hb_shape_plan_execute(shapePlan(properties), m_program->font(), buf, &kerning, 1);
 
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buf, &count);
@@ -58,20 +58,20 @@ std::shared_ptr<const FontFace> FontFace::fromBytes(const QByteArray& bytes) {
 }
 
 FontFace::FontFace(std::shared_ptr<const font::FontProgram> program)
-    : program_(std::move(program))
-    , unitsPerEm_(program_->unitsPerEm()) {}
+    : m_program(std::move(program))
+    , m_unitsPerEm(m_program->unitsPerEm()) {}
 
 std::shared_ptr<const ShapedText> FontFace::shape(QStringView text) const {
     {
-        std::shared_lock lock(mutex_);
-        if (auto it = shaped_.find(text); it != shaped_.end())
+        std::shared_lock lock(m_mutex);
+        if (auto it = m_shaped.find(text); it != m_shaped.end())
             return it->second;
     }
     std::shared_ptr<const ShapedText> shaped = shapeNow(text);
-    std::unique_lock lock(mutex_);
-    if (shaped_.size() >= shapedLimit)
-        shaped_.clear();
-    return shaped_.try_emplace(text.toString(), shaped).first->second;
+    std::unique_lock lock(m_mutex);
+    if (m_shaped.size() >= shapedLimit)
+        m_shaped.clear();
+    return m_shaped.try_emplace(text.toString(), shaped).first->second;
 }
 
 } // namespace ventrale::layout

@@ -36,29 +36,30 @@ public:
 
     explicit FontFace(std::shared_ptr<const font::FontProgram> program);
 
-    const std::shared_ptr<const font::FontProgram>& program() const { return program_; }
-    double unitsPerEm() const { return unitsPerEm_; }
-    double ascent(double size) const { return program_->ascender() * size / unitsPerEm_; }
-    double descent(double size) const { return -program_->descender() * size / unitsPerEm_; }
+    const std::shared_ptr<const font::FontProgram>& program() const { return m_program; }
+    double unitsPerEm() const { return m_unitsPerEm; }
+    double ascent(double size) const { return m_program->ascender() * size / m_unitsPerEm; }
+    double descent(double size) const { return -m_program->descender() * size / m_unitsPerEm; }
 
     // Shaped left to right with kerning; a character the face lacks becomes glyph 0 (.notdef).
     std::shared_ptr<const ShapedText> shape(QStringView text) const;
 
 private:
-    std::shared_ptr<const font::FontProgram> program_;
-    double unitsPerEm_;
+    std::shared_ptr<const font::FontProgram> m_program;
+    double m_unitsPerEm;
     std::shared_ptr<const ShapedText> shapeNow(QStringView text) const;
     hb_shape_plan_t* shapePlan(const hb_segment_properties_t& properties) const;
 
-    mutable std::shared_mutex mutex_;
+    mutable std::shared_mutex m_mutex;
     // HarfBuzz looks a plan up anew for every call; for one-word texts that lookup costs as much as
     // the shaping, so each face keeps its plans, one per script.
-    mutable std::unordered_map<int, font::HbShapePlan> plans_;
+    mutable std::unordered_map<int, font::HbShapePlan> m_plans;
     struct TextHash {
         using is_transparent = void;
         std::size_t operator()(QStringView text) const { return qHash(text); }
     };
-    mutable std::unordered_map<QString, std::shared_ptr<const ShapedText>, TextHash, std::equal_to<>> shaped_;
+    mutable std::unordered_map<QString, std::shared_ptr<const ShapedText>, TextHash, std::equal_to<>>
+        m_shaped;
 };
 
 // How text styles and frames name a face.

@@ -23,22 +23,22 @@ constexpr std::size_t cacheLimit = 8;
 class PngReader {
 public:
     explicit PngReader(const QByteArray& bytes)
-        : bytes_(bytes)
-        , png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &PngReader::error, &PngReader::warning)) {
-        if (png_)
-            info_ = png_create_info_struct(png_);
+        : m_bytes(bytes)
+        , m_png(png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &PngReader::error, &PngReader::warning)) {
+        if (m_png)
+            m_info = png_create_info_struct(m_png);
     }
     PngReader(const PngReader&) = delete;
     PngReader& operator=(const PngReader&) = delete;
-    ~PngReader() { png_destroy_read_struct(&png_, &info_, nullptr); }
+    ~PngReader() { png_destroy_read_struct(&m_png, &m_info, nullptr); }
 
     // A null image for bytes that do not decode in full or hold more than maxImagePixels.
     QImage read() {
-        if (!png_ || !info_ || !readHeader())
+        if (!m_png || !m_info || !readHeader())
             return {};
-        if (qint64(width_) * height_ > maxImagePixels)
+        if (qint64(m_width) * m_height > maxImagePixels)
             return {};
-        QImage image(int(width_), int(height_), format_);
+        QImage image(int(m_width), int(m_height), m_format);
         if (image.isNull() || !readRows(image))
             return {};
         return image;
@@ -47,56 +47,56 @@ public:
 private:
     // Only trivially destructible state lives in the frames libpng may jump out of.
     bool readHeader() {
-        if (setjmp(png_jmpbuf(png_)))
+        if (setjmp(png_jmpbuf(m_png)))
             return false;
-        png_set_read_fn(png_, this, &PngReader::readData);
-        png_read_info(png_, info_);
-        const int colorType = png_get_color_type(png_, info_);
-        const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png_, info_, PNG_INFO_tRNS);
+        png_set_read_fn(m_png, this, &PngReader::readData);
+        png_read_info(m_png, m_info);
+        const int colorType = png_get_color_type(m_png, m_info);
+        const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(m_png, m_info, PNG_INFO_tRNS);
         const bool gray = !(colorType & PNG_COLOR_MASK_COLOR);
-        png_set_expand(png_);
-        png_set_scale_16(png_);
+        png_set_expand(m_png);
+        png_set_scale_16(m_png);
         if (gray && alpha)
-            png_set_gray_to_rgb(png_);
-        png_set_interlace_handling(png_);
-        png_read_update_info(png_, info_);
-        width_ = png_get_image_width(png_, info_);
-        height_ = png_get_image_height(png_, info_);
-        format_ = alpha ? QImage::Format_RGBA8888 : gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
-        return width_ > 0 && height_ > 0;
+            png_set_gray_to_rgb(m_png);
+        png_set_interlace_handling(m_png);
+        png_read_update_info(m_png, m_info);
+        m_width = png_get_image_width(m_png, m_info);
+        m_height = png_get_image_height(m_png, m_info);
+        m_format = alpha ? QImage::Format_RGBA8888 : gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
+        return m_width > 0 && m_height > 0;
     }
 
     bool readRows(QImage& image) {
-        std::vector<png_bytep> rows(height_);
-        for (png_uint_32 y = 0; y < height_; ++y)
+        std::vector<png_bytep> rows(m_height);
+        for (png_uint_32 y = 0; y < m_height; ++y)
             rows[y] = image.scanLine(int(y));
         return readImage(rows.data());
     }
 
     bool readImage(png_bytepp rows) {
-        if (setjmp(png_jmpbuf(png_)))
+        if (setjmp(png_jmpbuf(m_png)))
             return false;
-        png_read_image(png_, rows);
+        png_read_image(m_png, rows);
         return true;
     }
 
     static void readData(png_structp png, png_bytep out, png_size_t length) {
         auto* self = static_cast<PngReader*>(png_get_io_ptr(png));
-        if (length > size_t(self->bytes_.size() - self->offset_))
+        if (length > size_t(self->m_bytes.size() - self->m_offset))
             png_error(png, "truncated");
-        std::memcpy(out, self->bytes_.constData() + self->offset_, length);
-        self->offset_ += qsizetype(length);
+        std::memcpy(out, self->m_bytes.constData() + self->m_offset, length);
+        self->m_offset += qsizetype(length);
     }
     static void error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
     static void warning(png_structp, png_const_charp) {}
 
-    const QByteArray& bytes_;
-    qsizetype offset_ = 0;
-    png_structp png_ = nullptr;
-    png_infop info_ = nullptr;
-    png_uint_32 width_ = 0;
-    png_uint_32 height_ = 0;
-    QImage::Format format_ = QImage::Format_Invalid;
+    const QByteArray& m_bytes;
+    qsizetype m_offset = 0;
+    png_structp m_png = nullptr;
+    png_infop m_info = nullptr;
+    png_uint_32 m_width = 0;
+    png_uint_32 m_height = 0;
+    QImage::Format m_format = QImage::Format_Invalid;
 };
 
 bool isPng(const QByteArray& bytes) {

@@ -13,38 +13,38 @@
 namespace ventrale::pdf {
 
 DocumentWriter::DocumentWriter(double pageWidth, double pageHeight)
-    : pageWidth_(pageWidth)
-    , pageHeight_(pageHeight) {}
+    : m_pageWidth(pageWidth)
+    , m_pageHeight(pageHeight) {}
 
 QByteArray DocumentWriter::fontName(const std::shared_ptr<const font::FontProgram>& font) {
-    for (const FontUse& use : fonts_) {
+    for (const FontUse& use : m_fonts) {
         if (use.program == font)
             return use.name;
     }
-    fonts_.push_back({font, "F" + QByteArray::number(qsizetype(fonts_.size() + 1)),
-                      std::vector<bool>(font->glyphCount(), false),
-                      std::vector<QString>(font->glyphCount())});
-    lastFont_ = nullptr;
-    return fonts_.back().name;
+    m_fonts.push_back({font, "F" + QByteArray::number(qsizetype(m_fonts.size() + 1)),
+                       std::vector<bool>(font->glyphCount(), false),
+                       std::vector<QString>(font->glyphCount())});
+    m_lastFont = nullptr;
+    return m_fonts.back().name;
 }
 
 void DocumentWriter::useGlyph(const font::FontProgram& font, uint16_t glyph, QStringView text) {
-    if (!lastFont_ || lastFont_->program.get() != &font) {
-        lastFont_ = nullptr;
-        for (FontUse& use : fonts_) {
+    if (!m_lastFont || m_lastFont->program.get() != &font) {
+        m_lastFont = nullptr;
+        for (FontUse& use : m_fonts) {
             if (use.program.get() == &font)
-                lastFont_ = &use;
+                m_lastFont = &use;
         }
     }
-    if (!lastFont_ || glyph >= lastFont_->used.size())
+    if (!m_lastFont || glyph >= m_lastFont->used.size())
         return;
-    lastFont_->used[glyph] = true;
-    if (glyph != 0 && lastFont_->texts[glyph].isEmpty() && !text.isEmpty())
-        lastFont_->texts[glyph] = text.toString();
+    m_lastFont->used[glyph] = true;
+    if (glyph != 0 && m_lastFont->texts[glyph].isEmpty() && !text.isEmpty())
+        m_lastFont->texts[glyph] = text.toString();
 }
 
 bool DocumentWriter::extractsAs(const font::FontProgram& font, uint16_t glyph, QStringView text) const {
-    for (const FontUse& use : fonts_) {
+    for (const FontUse& use : m_fonts) {
         if (use.program.get() == &font)
             return glyph < use.texts.size() && use.texts[glyph] == text;
     }
@@ -52,20 +52,20 @@ bool DocumentWriter::extractsAs(const font::FontProgram& font, uint16_t glyph, Q
 }
 
 QByteArray DocumentWriter::imageName(const std::shared_ptr<const PdfImage>& image) {
-    for (const ImageUse& use : images_) {
+    for (const ImageUse& use : m_images) {
         if (use.image == image)
             return use.name;
     }
-    images_.push_back({image, "Im" + QByteArray::number(qsizetype(images_.size() + 1))});
-    return images_.back().name;
+    m_images.push_back({image, "Im" + QByteArray::number(qsizetype(m_images.size() + 1))});
+    return m_images.back().name;
 }
 
 void DocumentWriter::addPage(const ContentStream& content) {
-    pages_.push_back(content.bytes());
+    m_pages.push_back(content.bytes());
 }
 
 void DocumentWriter::addOutlineEntry(const QString& title, int pageIndex, double y) {
-    outline_.push_back({title, pageIndex, y});
+    m_outline.push_back({title, pageIndex, y});
 }
 
 namespace {
@@ -84,7 +84,7 @@ struct Numbers {
 } // namespace
 
 QByteArray DocumentWriter::finish(const DocumentInformation& info) const {
-    if (pages_.empty())
+    if (m_pages.empty())
         throw std::invalid_argument("a PDF needs at least one page");
     ObjectSink sink;
     Numbers numbers;
@@ -92,9 +92,9 @@ QByteArray DocumentWriter::finish(const DocumentInformation& info) const {
     numbers.pageTree = sink.reserve();
     numbers.info = sink.reserve();
     numbers.resources = sink.reserve();
-    for (size_t i = 0; i < pages_.size(); ++i)
+    for (size_t i = 0; i < m_pages.size(); ++i)
         numbers.pages.push_back(sink.reserve());
-    numbers.outlineRoot = outline_.empty() ? 0 : sink.reserve();
+    numbers.outlineRoot = m_outline.empty() ? 0 : sink.reserve();
 
     emitCatalog(sink, numbers.catalog, numbers.pageTree, numbers.outlineRoot);
     emitPageTree(sink, numbers.pageTree, numbers.pages);
@@ -133,7 +133,7 @@ void DocumentWriter::emitInformation(ObjectSink& sink, int number, const Documen
 std::vector<QByteArray> DocumentWriter::emitPagesAndFonts(ObjectSink& sink, int pageTree, int resources,
                                                           const std::vector<int>& pages) const {
     std::vector<SubsetRequest> requests;
-    for (const FontUse& use : fonts_) {
+    for (const FontUse& use : m_fonts) {
         SubsetRequest& request = requests.emplace_back(SubsetRequest{use.program.get(), {}});
         for (size_t glyph = 0; glyph < use.used.size(); ++glyph) {
             if (use.used[glyph])
@@ -144,14 +144,14 @@ std::vector<QByteArray> DocumentWriter::emitPagesAndFonts(ObjectSink& sink, int 
     std::vector<QByteArray> deflatedPages;
     std::vector<QByteArray> toUnicodeMaps;
     const auto subsets = fontSubsets(requests, [&] {
-        for (const QByteArray& page : pages_)
+        for (const QByteArray& page : m_pages)
             deflatedPages.push_back(deflateRecent(page));
-        for (size_t f = 0; f < fonts_.size(); ++f)
-            toUnicodeMaps.push_back(deflateRecent(toUnicodeCMap(requests[f].glyphs, fonts_[f].texts)));
+        for (size_t f = 0; f < m_fonts.size(); ++f)
+            toUnicodeMaps.push_back(deflateRecent(toUnicodeCMap(requests[f].glyphs, m_fonts[f].texts)));
     });
 
-    const QByteArray mediaBox = "[0 0 " + number(pageWidth_) + ' ' + number(pageHeight_) + ']';
-    for (size_t i = 0; i < pages_.size(); ++i) {
+    const QByteArray mediaBox = "[0 0 " + number(m_pageWidth) + ' ' + number(m_pageHeight) + ']';
+    for (size_t i = 0; i < m_pages.size(); ++i) {
         const int contents = sink.reserve();
         sink.object(pages[i], "<</Type /Page /Parent " + ref(pageTree) + " /MediaBox " + mediaBox +
                                   " /Resources " + ref(resources) + " /Contents " + ref(contents) + ">>");
@@ -159,8 +159,8 @@ std::vector<QByteArray> DocumentWriter::emitPagesAndFonts(ObjectSink& sink, int 
     }
 
     std::vector<QByteArray> entries;
-    for (size_t f = 0; f < fonts_.size(); ++f)
-        entries.push_back(emitFont(sink, fonts_[f], requests[f].glyphs, *subsets[f], toUnicodeMaps[f]));
+    for (size_t f = 0; f < m_fonts.size(); ++f)
+        entries.push_back(emitFont(sink, m_fonts[f], requests[f].glyphs, *subsets[f], toUnicodeMaps[f]));
     return entries;
 }
 
@@ -200,7 +200,7 @@ QByteArray DocumentWriter::emitFont(ObjectSink& sink, const FontUse& use, const 
 
 std::vector<QByteArray> DocumentWriter::emitImages(ObjectSink& sink) const {
     std::vector<QByteArray> entries;
-    for (const ImageUse& use : images_) {
+    for (const ImageUse& use : m_images) {
         const PdfImage& image = *use.image;
         const int xobject = sink.reserve();
         const int mask = image.softMask.isEmpty() ? 0 : sink.reserve();
@@ -241,13 +241,13 @@ void DocumentWriter::emitResources(ObjectSink& sink, int resources, const std::v
 
 void DocumentWriter::emitOutline(ObjectSink& sink, int outlineRoot, const std::vector<int>& pages) const {
     std::vector<int> items;
-    for (size_t i = 0; i < outline_.size(); ++i)
+    for (size_t i = 0; i < m_outline.size(); ++i)
         items.push_back(sink.reserve());
     sink.object(outlineRoot, "<</Type /Outlines /First " + ref(items.front()) + " /Last " +
                                  ref(items.back()) + " /Count " +
                                  QByteArray::number(qsizetype(items.size())) + ">>");
-    for (size_t i = 0; i < outline_.size(); ++i) {
-        const OutlineEntry& entry = outline_[i];
+    for (size_t i = 0; i < m_outline.size(); ++i) {
+        const OutlineEntry& entry = m_outline[i];
         const int page = pages.at(size_t(std::clamp(entry.pageIndex, 0, int(pages.size()) - 1)));
         QByteArray body = "<</Title " + textString(entry.title) + " /Parent " + ref(outlineRoot);
         if (i > 0)

@@ -88,13 +88,13 @@ private:
                        const std::vector<QByteArray>& images) const;
     void emitOutline(ObjectSink& sink, int outlineRoot, const std::vector<int>& pages) const;
 
-    double pageWidth_;
-    double pageHeight_;
-    std::vector<FontUse> fonts_;
-    FontUse* lastFont_ = nullptr; // the face of the previous glyph, almost always the next one's
-    std::vector<ImageUse> images_;
-    std::vector<QByteArray> pages_; // content streams, deflated when the file is written
-    std::vector<OutlineEntry> outline_;
+    double m_pageWidth;
+    double m_pageHeight;
+    std::vector<FontUse> m_fonts;
+    FontUse* m_lastFont = nullptr; // the face of the previous glyph, almost always the next one's
+    std::vector<ImageUse> m_images;
+    std::vector<QByteArray> m_pages; // content streams, deflated when the file is written
+    std::vector<OutlineEntry> m_outline;
 };
 
 } // namespace ventrale::pdf

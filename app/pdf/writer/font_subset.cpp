@@ -80,23 +80,23 @@ class SubsetCache {
 public:
     std::shared_ptr<const FontSubset> find(const font::FontProgram& program,
                                            const std::vector<uint16_t>& glyphs) {
-        std::lock_guard lock(mutex_);
-        auto it = entries_.find(Key{program.id(), glyphs});
-        return it == entries_.end() ? nullptr : it->second;
+        std::lock_guard lock(m_mutex);
+        auto it = m_entries.find(Key{program.id(), glyphs});
+        return it == m_entries.end() ? nullptr : it->second;
     }
 
     void insert(const font::FontProgram& program, const std::vector<uint16_t>& glyphs,
                 std::shared_ptr<const FontSubset> subset) {
-        std::lock_guard lock(mutex_);
-        if (entries_.size() >= cacheLimit)
-            entries_.clear();
-        entries_.try_emplace(Key{program.id(), glyphs}, std::move(subset));
+        std::lock_guard lock(m_mutex);
+        if (m_entries.size() >= cacheLimit)
+            m_entries.clear();
+        m_entries.try_emplace(Key{program.id(), glyphs}, std::move(subset));
     }
 
 private:
     using Key = std::pair<uint64_t, std::vector<uint16_t>>;
-    std::mutex mutex_;
-    std::map<Key, std::shared_ptr<const FontSubset>> entries_;
+    std::mutex m_mutex;
+    std::map<Key, std::shared_ptr<const FontSubset>> m_entries;
 };
 
 SubsetCache& subsetCache() {

@@ -29,8 +29,8 @@ public:
 private:
     void begin(int number);
 
-    QByteArray out_;
-    std::vector<qsizetype> offsets_;
+    QByteArray m_out;
+    std::vector<qsizetype> m_offsets;
 };
 
 } // namespace ventrale::pdf

@@ -385,10 +385,10 @@ private Q_SLOTS:
     }
 
     void paragraphSplitsBetweenLinesAcrossPages() {
-        QString long_;
+        QString longText;
         for (int i = 0; i < 120; ++i)
-            long_ += QStringLiteral("Line %1\n").arg(i);
-        const LaidOutPages pages = layoutPages(flowOf({text(long_.trimmed())}));
+            longText += QStringLiteral("Line %1\n").arg(i);
+        const LaidOutPages pages = layoutPages(flowOf({text(longText.trimmed())}));
         QVERIFY(pages.pages.size() >= 2);
         const double bottom = 841.8898 - 56;
         int count = 0;
