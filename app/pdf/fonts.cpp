@@ -9,14 +9,18 @@ namespace ventrale {
 
 namespace {
 
-QByteArray readFace(const char* fileName) {
+layout::FaceHandle readFace(const char* fileName) {
     QFile file(QStringLiteral(":/packages/korvani_core/fonts/") + QLatin1String(fileName));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(std::string("cannot read the font ") + fileName);
     QByteArray bytes = file.readAll();
     if (bytes.isEmpty())
         throw std::runtime_error(std::string("empty font ") + fileName);
-    return bytes;
+    try {
+        return layout::FontFace::fromBytes(bytes);
+    } catch (const std::invalid_argument&) {
+        throw std::runtime_error(std::string("not a font: ") + fileName);
+    }
 }
 
 } // namespace

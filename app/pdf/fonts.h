@@ -1,22 +1,22 @@
 #pragma once
 
-#include <QByteArray>
+#include "app/pdf/layout/font_face.h"
 
 #include <memory>
 
 namespace ventrale {
 
-// The four Public Sans faces as TrueType bytes. Loaded once and shared read-only by every build,
-// on any thread.
+// The four Public Sans faces. Loaded once and shared read-only by every build, on any thread.
 struct ProposalFonts {
-    QByteArray regular;
-    QByteArray semiBold;
-    QByteArray bold;
-    QByteArray extraBold;
+    layout::FaceHandle regular;
+    layout::FaceHandle semiBold;
+    layout::FaceHandle bold;
+    layout::FaceHandle extraBold;
 };
 
 // Reads the four faces from the resources (":/packages/korvani_core/fonts/..."), in the order
-// regular, semi-bold, bold, extra-bold. Throws std::runtime_error when one cannot be read.
+// regular, semi-bold, bold, extra-bold. Throws std::runtime_error when one cannot be read or is not
+// a font.
 std::shared_ptr<const ProposalFonts> loadProposalFonts();
 
 } // namespace ventrale

@@ -4,6 +4,7 @@
 #include "app/pdf/formatting.h"
 #include "app/pdf/investment_block.h"
 #include "app/pdf/layout/document.h"
+#include "app/pdf/paint/write_document.h"
 #include "app/pdf/styles.h"
 #include "app/pdf/template_look.h"
 #include "app/pdf/totals.h"
@@ -319,7 +320,7 @@ QByteArray buildProposalPdf(const Proposal& proposal, const ProposalFonts& fonts
     };
     document.flow = pageFlow(build);
     try {
-        return layout::writeDocument(document);
+        return paint::writeDocument(document);
     } catch (const layout::UnplaceableBlockError& error) {
         throw LayoutError(error.what());
     }

@@ -13,7 +13,7 @@ QColor resolveAccentColor(const QString& text) {
     return QColor::fromRgb(int((n >> 16) & 0xFF), int((n >> 8) & 0xFF), int(n & 0xFF));
 }
 
-const QByteArray& faceBytes(const ProposalFonts& fonts, FontFace face) {
+const layout::FaceHandle& faceHandle(const ProposalFonts& fonts, FontFace face) {
     switch (face) {
     case FontFace::SemiBold:
         return fonts.semiBold;
@@ -29,7 +29,7 @@ const QByteArray& faceBytes(const ProposalFonts& fonts, FontFace face) {
 
 layout::TextStyle pdfTextStyle(const ProposalFonts& fonts, double size, FontFace face, const QColor& colour,
                                double letterSpacing, double lineHeight) {
-    return layout::TextStyle{.face = faceBytes(fonts, face),
+    return layout::TextStyle{.face = faceHandle(fonts, face),
                              .size = size,
                              .color = colour,
                              .letterSpacing = letterSpacing,

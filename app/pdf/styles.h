@@ -23,7 +23,7 @@ QColor resolveAccentColor(const QString& text);
 
 enum class FontFace { Regular, SemiBold, Bold, ExtraBold };
 
-const QByteArray& faceBytes(const ProposalFonts& fonts, FontFace face);
+const layout::FaceHandle& faceHandle(const ProposalFonts& fonts, FontFace face);
 
 // The one rule every text style of the document is made by. The extra space between lines is
 // (lineHeight - 1) * size.

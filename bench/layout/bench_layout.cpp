@@ -1,6 +1,7 @@
 // The engine alone: a one-page and a ten-page document rebuilt with a small edit between builds,
 // as the preview does while someone types, and the first build of the process.
 #include "app/pdf/layout/document.h"
+#include "app/pdf/paint/write_document.h"
 
 #include <QFile>
 
@@ -17,10 +18,10 @@ QByteArray readFont(const QString& name) {
 }
 
 struct Faces {
-    QByteArray regular = readFont(QStringLiteral("PublicSans-Regular.ttf"));
-    QByteArray semiBold = readFont(QStringLiteral("PublicSans-SemiBold.ttf"));
-    QByteArray bold = readFont(QStringLiteral("PublicSans-Bold.ttf"));
-    QByteArray extraBold = readFont(QStringLiteral("PublicSans-ExtraBold.ttf"));
+    FaceHandle regular = FontFace::fromBytes(readFont(QStringLiteral("PublicSans-Regular.ttf")));
+    FaceHandle semiBold = FontFace::fromBytes(readFont(QStringLiteral("PublicSans-SemiBold.ttf")));
+    FaceHandle bold = FontFace::fromBytes(readFont(QStringLiteral("PublicSans-Bold.ttf")));
+    FaceHandle extraBold = FontFace::fromBytes(readFont(QStringLiteral("PublicSans-ExtraBold.ttf")));
 };
 
 const Faces& faces() {
@@ -28,7 +29,7 @@ const Faces& faces() {
     return f;
 }
 
-TextStyle style(const QByteArray& face, double size, double lineHeight = 1.4) {
+TextStyle style(const FaceHandle& face, double size, double lineHeight = 1.4) {
     TextStyle s;
     s.face = face;
     s.size = size;
@@ -103,7 +104,7 @@ Document document(int sections, int cards, int rows, int edit) {
     }
     TableBlock table;
     table.columns = {TableColumn{39}, TableColumn{}, TableColumn{46}, TableColumn{82}, TableColumn{90}};
-    auto cell = [&](const QString& t, TextAlign align, const QByteArray& face) {
+    auto cell = [&](const QString& t, TextAlign align, const FaceHandle& face) {
         BoxBlock box;
         box.padding = {7, 9, 7, 9};
         box.border.bottom = QColor(0xED, 0xF1, 0xF5);
@@ -140,17 +141,17 @@ Document document(int sections, int cards, int rows, int edit) {
 
 void coldFirstBuild(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(writeDocument(document(6, 3, 4, 0)));
+        benchmark::DoNotOptimize(ventrale::paint::writeDocument(document(6, 3, 4, 0)));
 }
 
 template <int sections, int cards, int rows> void repeatedBuild(benchmark::State& state) {
     int edit = 0;
-    writeDocument(document(sections, cards, rows, edit));
+    ventrale::paint::writeDocument(document(sections, cards, rows, edit));
     for (auto _ : state) {
         state.PauseTiming();
         const Document doc = document(sections, cards, rows, ++edit % 2);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(writeDocument(doc));
+        benchmark::DoNotOptimize(ventrale::paint::writeDocument(doc));
     }
 }
 

@@ -130,13 +130,14 @@ Frame layoutParagraphBlock(const ParagraphBlock& paragraph, const Constraint& co
 }
 
 Frame layoutImage(const ImageBlock& block, const Constraint& constraint) {
-    auto image = pdf::preparePdfImage(block.data);
-    if (!image || image->width <= 0 || image->height <= 0)
+    auto image = decodeImage(block.data);
+    if (!image || image->width() <= 0 || image->height() <= 0)
         return {};
     const double maxWidth = std::min(block.maxWidth, constraint.maxWidth);
-    const double scale = std::max(0.0, std::min(maxWidth / image->width, block.maxHeight / image->height));
-    const double width = image->width * scale;
-    const double height = image->height * scale;
+    const double scale =
+        std::max(0.0, std::min(maxWidth / image->width(), block.maxHeight / image->height()));
+    const double width = image->width() * scale;
+    const double height = image->height() * scale;
     Frame frame{width, height, {}};
     frame.items.emplace_back(ImageItem{QRectF(0, 0, width, height), std::move(image)});
     return frame;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/pdf/layout/font_face.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QString>
@@ -49,11 +51,9 @@ enum class CrossAlign { Start, Centre, Stretch };
 
 enum class TextAlign { Left, Centre, Right };
 
-// One of the caller's TrueType faces, given as the font file's bytes. Faces are recognised by
-// their bytes' storage, so hand the same QByteArray (or copies of it) to every build: that is what
-// lets shaped words and font subsets be reused across builds.
+// One of the caller's TrueType faces, made once (FontFace::fromBytes) and handed to every build.
 struct TextStyle {
-    QByteArray face{};
+    FaceHandle face{};
     double size = 10;
     QColor color = Qt::black;
     double letterSpacing = 0; // added after every glyph

@@ -1,8 +1,6 @@
 #include "app/pdf/layout/document.h"
 
-#include "app/pdf/layout/page_flow.h"
-#include "app/pdf/layout/page_painter.h"
-#include "app/pdf/writer/pdf_image.h"
+#include "app/pdf/layout/image.h"
 
 namespace ventrale::layout {
 
@@ -12,17 +10,11 @@ UnplaceableBlockError::UnplaceableBlockError(double blockHeight, double contentH
               .arg(blockHeight, 0, 'f', 2)
               .arg(contentHeight, 0, 'f', 2)
               .toStdString())
-    , blockHeight_(blockHeight)
-    , contentHeight_(contentHeight) {}
+    , m_blockHeight(blockHeight)
+    , m_contentHeight(contentHeight) {}
 
 bool isDrawableImage(const QByteArray& data) {
-    return pdf::preparePdfImage(data) != nullptr;
-}
-
-QByteArray writeDocument(const Document& document) {
-    const DocumentInfo& info = document.info;
-    return paintPages(layoutPages(document.flow),
-                      {info.title, info.author, info.creator, info.producer, info.creationDate});
+    return decodeImage(data) != nullptr;
 }
 
 } // namespace ventrale::layout

@@ -10,7 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
-// The entry of the engine: lays a page flow out, paginates it and writes the PDF.
+// What the engine is given: a page flow and the document's information. paint::writeDocument lays it
+// out, paginates it and writes the PDF.
 //
 //     layout::Document doc;
 //     doc.info = {.title = title, .author = author, .creator = creator, .producer = producer,
@@ -23,10 +24,10 @@
 //             placed.push_back({{0, 0}, bar});
 //         return placed;
 //     };
-//     QByteArray pdf = layout::writeDocument(doc); // throws layout::UnplaceableBlockError
+//     QByteArray pdf = paint::writeDocument(doc); // throws layout::UnplaceableBlockError
 //
-// Pure: the same document gives byte-identical output. Safe to call from several threads at once;
-// the caches it shares between calls (shaped words, font subsets) are locked.
+// Layout is pure: the same document gives the same pages. Safe to run from several threads at once;
+// the caches shared between calls (shaped words, decoded images) are locked.
 namespace ventrale::layout {
 
 struct PageGeometry {
@@ -72,17 +73,13 @@ class UnplaceableBlockError : public std::runtime_error {
 public:
     UnplaceableBlockError(double blockHeight, double contentHeight);
 
-    double blockHeight() const { return blockHeight_; }
-    double contentHeight() const { return contentHeight_; }
+    double blockHeight() const { return m_blockHeight; }
+    double contentHeight() const { return m_contentHeight; }
 
 private:
-    double blockHeight_;
-    double contentHeight_;
+    double m_blockHeight;
+    double m_contentHeight;
 };
-
-// Throws UnplaceableBlockError as above, and std::invalid_argument when a text style's face is not
-// a font.
-QByteArray writeDocument(const Document& document);
 
 // Whether an ImageBlock with these bytes is drawn (the bytes decode within the pixel limit); lets a
 // caller leave out what belongs with the image, such as the gap beside it.

@@ -17,19 +17,19 @@ const hb_feature_t kerning{HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_STAR
 hb_shape_plan_t* FontFace::shapePlan(const hb_segment_properties_t& properties) const {
     const int script = int(properties.script);
     {
-        std::shared_lock lock(mutex_);
-        if (auto it = plans_.find(script); it != plans_.end())
+        std::shared_lock lock(m_mutex);
+        if (auto it = m_plans.find(script); it != m_plans.end())
             return it->second.get();
     }
-    std::unique_lock lock(mutex_);
-    auto& plan = plans_[script];
+    std::unique_lock lock(m_mutex);
+    auto& plan = m_plans[script];
     if (!plan)
-        plan.reset(hb_shape_plan_create_cached(program_->face(), &properties, &kerning, 1, nullptr));
+        plan.reset(hb_shape_plan_create_cached(m_program->face(), &properties, &kerning, 1, nullptr));
     return plan.get();
 }
 
 std::shared_ptr<const ShapedText> FontFace::shapeNow(QStringView text) const {
-    thread_local pdf::HbBuffer buffer(hb_buffer_create());
+    thread_local font::HbBuffer buffer(hb_buffer_create());
     hb_buffer_t* buf = buffer.get();
     hb_buffer_reset(buf);
     hb_buffer_add_utf16(buf, reinterpret_cast<const uint16_t*>(text.utf16()), int(text.size()), 0,
@@ -38,7 +38,7 @@ std::shared_ptr<const ShapedText> FontFace::shapeNow(QStringView text) const {
     hb_buffer_guess_segment_properties(buf);
     hb_segment_properties_t properties;
     hb_buffer_get_segment_properties(buf, &properties);
-    hb_shape_plan_execute(shapePlan(properties), program_->font(), buf, &kerning, 1);
+    hb_shape_plan_execute(shapePlan(properties), m_program->font(), buf, &kerning, 1);
 
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buf, &count);
@@ -50,48 +50,28 @@ std::shared_ptr<const ShapedText> FontFace::shapeNow(QStringView text) const {
     return shaped;
 }
 
-std::shared_ptr<const FontFace> FontFace::forBytes(const QByteArray& bytes) {
-    struct Entry {
-        QByteArray bytes; // keeps the storage, and so the key, alive
-        std::shared_ptr<const FontFace> face;
-    };
-    static std::mutex mutex;
-    static std::vector<Entry> faces;
-
-    std::lock_guard lock(mutex);
-    for (const Entry& entry : faces) {
-        if (entry.bytes.constData() == bytes.constData() && entry.bytes.size() == bytes.size())
-            return entry.face;
-    }
-    // Another copy of a face already known (a caller that reads its fonts again) shares that face,
-    // so the registry grows only with distinct faces.
-    for (const Entry& entry : faces) {
-        if (entry.bytes == bytes)
-            return entry.face;
-    }
-    auto program = pdf::FontProgram::fromBytes(bytes);
+std::shared_ptr<const FontFace> FontFace::fromBytes(const QByteArray& bytes) {
+    auto program = font::FontProgram::fromBytes(bytes);
     if (!program)
         throw std::invalid_argument("the text style's face is not a font");
-    auto face = std::make_shared<const FontFace>(std::move(program));
-    faces.push_back({bytes, face});
-    return face;
+    return std::make_shared<const FontFace>(std::move(program));
 }
 
-FontFace::FontFace(std::shared_ptr<const pdf::FontProgram> program)
-    : program_(std::move(program))
-    , unitsPerEm_(program_->unitsPerEm()) {}
+FontFace::FontFace(std::shared_ptr<const font::FontProgram> program)
+    : m_program(std::move(program))
+    , m_unitsPerEm(m_program->unitsPerEm()) {}
 
 std::shared_ptr<const ShapedText> FontFace::shape(QStringView text) const {
     {
-        std::shared_lock lock(mutex_);
-        if (auto it = shaped_.find(text); it != shaped_.end())
+        std::shared_lock lock(m_mutex);
+        if (auto it = m_shaped.find(text); it != m_shaped.end())
             return it->second;
     }
     std::shared_ptr<const ShapedText> shaped = shapeNow(text);
-    std::unique_lock lock(mutex_);
-    if (shaped_.size() >= shapedLimit)
-        shaped_.clear();
-    return shaped_.try_emplace(text.toString(), shaped).first->second;
+    std::unique_lock lock(m_mutex);
+    if (m_shaped.size() >= shapedLimit)
+        m_shaped.clear();
+    return m_shaped.try_emplace(text.toString(), shaped).first->second;
 }
 
 } // namespace ventrale::layout

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/pdf/writer/font_program.h"
+#include "app/pdf/font/font_program.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -27,39 +27,42 @@ struct ShapedText {
 
 // A face as the engine uses it: the font program plus shaped pieces of text. Shaping happens in
 // font units, so a shaped piece serves every size; pieces are kept across builds, locked, so that
-// two builds can share them.
+// two builds can share them. A face is its own identity: make it once per font file and hand the
+// same handle to every build, which is what lets shaped words and font subsets be reused.
 class FontFace {
 public:
-    // The face whose file these bytes hold, made once per distinct file for the life of the process
-    // (found by the bytes' storage first, by their content otherwise). Throws std::invalid_argument
-    // when the bytes are not a font.
-    static std::shared_ptr<const FontFace> forBytes(const QByteArray& bytes);
+    // Throws std::invalid_argument when the bytes are not a font.
+    static std::shared_ptr<const FontFace> fromBytes(const QByteArray& bytes);
 
-    explicit FontFace(std::shared_ptr<const pdf::FontProgram> program);
+    explicit FontFace(std::shared_ptr<const font::FontProgram> program);
 
-    const std::shared_ptr<const pdf::FontProgram>& program() const { return program_; }
-    double unitsPerEm() const { return unitsPerEm_; }
-    double ascent(double size) const { return program_->ascender() * size / unitsPerEm_; }
-    double descent(double size) const { return -program_->descender() * size / unitsPerEm_; }
+    const std::shared_ptr<const font::FontProgram>& program() const { return m_program; }
+    double unitsPerEm() const { return m_unitsPerEm; }
+    double ascent(double size) const { return m_program->ascender() * size / m_unitsPerEm; }
+    double descent(double size) const { return -m_program->descender() * size / m_unitsPerEm; }
 
     // Shaped left to right with kerning; a character the face lacks becomes glyph 0 (.notdef).
     std::shared_ptr<const ShapedText> shape(QStringView text) const;
 
 private:
-    std::shared_ptr<const pdf::FontProgram> program_;
-    double unitsPerEm_;
+    std::shared_ptr<const font::FontProgram> m_program;
+    double m_unitsPerEm;
     std::shared_ptr<const ShapedText> shapeNow(QStringView text) const;
     hb_shape_plan_t* shapePlan(const hb_segment_properties_t& properties) const;
 
-    mutable std::shared_mutex mutex_;
+    mutable std::shared_mutex m_mutex;
     // HarfBuzz looks a plan up anew for every call; for one-word texts that lookup costs as much as
     // the shaping, so each face keeps its plans, one per script.
-    mutable std::unordered_map<int, pdf::HbShapePlan> plans_;
+    mutable std::unordered_map<int, font::HbShapePlan> m_plans;
     struct TextHash {
         using is_transparent = void;
         std::size_t operator()(QStringView text) const { return qHash(text); }
     };
-    mutable std::unordered_map<QString, std::shared_ptr<const ShapedText>, TextHash, std::equal_to<>> shaped_;
+    mutable std::unordered_map<QString, std::shared_ptr<const ShapedText>, TextHash, std::equal_to<>>
+        m_shaped;
 };
+
+// How text styles and frames name a face.
+using FaceHandle = std::shared_ptr<const FontFace>;
 
 } // namespace ventrale::layout

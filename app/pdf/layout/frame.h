@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/pdf/layout/font_face.h"
-#include "app/pdf/writer/pdf_image.h"
+#include "app/pdf/layout/image.h"
 
 #include <QColor>
 #include <QPointF>
@@ -39,7 +39,7 @@ struct TextGlyph {
 
 // Glyphs of one face, size and colour on one baseline.
 struct TextItem {
-    std::shared_ptr<const FontFace> face;
+    FaceHandle face;
     double size = 0;
     QColor color;
     double letterSpacing = 0;
@@ -50,7 +50,7 @@ struct TextItem {
 
 struct ImageItem {
     QRectF rect;
-    std::shared_ptr<const pdf::PdfImage> image;
+    std::shared_ptr<const DecodedImage> image;
 };
 
 using FrameItem = std::variant<FillItem, StrokeItem, TextItem, ImageItem>;

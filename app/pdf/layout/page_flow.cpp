@@ -101,11 +101,11 @@ struct Paginated {
 class Paginator {
 public:
     Paginator(const PageGeometry& geometry, double footerHeight)
-        : left_(geometry.margins.left)
-        , top_(geometry.margins.top)
-        , bottom_(geometry.height - geometry.margins.bottom - footerHeight)
-        , width_(geometry.width)
-        , height_(geometry.height) {
+        : m_left(geometry.margins.left)
+        , m_top(geometry.margins.top)
+        , m_bottom(geometry.height - geometry.margins.bottom - footerHeight)
+        , m_width(geometry.width)
+        , m_height(geometry.height) {
         newPage();
     }
 
@@ -113,25 +113,25 @@ public:
         for (size_t i = 0; i < slices.size(); ++i) {
             Slice& slice = slices[i];
             const double h = slice.frame.height;
-            const bool fits = y_ + keptHeight(slices, i) <= bottom_ + epsilon;
+            const bool fits = m_y + keptHeight(slices, i) <= m_bottom + epsilon;
             if (!fits && slice.isSpace) {
-                if (hasContent_)
+                if (m_hasContent)
                     newPage();
                 continue;
             }
-            if (!fits && hasContent_) {
+            if (!fits && m_hasContent) {
                 newPage();
                 if (slice.repeatedHeader)
                     place(Frame(*slice.repeatedHeader), slice.x, 0, {});
             }
-            if (y_ + h > bottom_ + epsilon) {
+            if (m_y + h > m_bottom + epsilon) {
                 const double headerHeight =
-                    hasContent_ && slice.repeatedHeader ? slice.repeatedHeader->height : 0;
-                throw UnplaceableBlockError(h + headerHeight, bottom_ - top_);
+                    m_hasContent && slice.repeatedHeader ? slice.repeatedHeader->height : 0;
+                throw UnplaceableBlockError(h + headerHeight, m_bottom - m_top);
             }
             place(std::move(slice.frame), slice.x, slice.spacingAfter, slice.outline);
         }
-        return std::move(result_);
+        return std::move(m_result);
     }
 
 private:
@@ -145,28 +145,28 @@ private:
     }
 
     void newPage() {
-        result_.pages.push_back(Frame{width_, height_, {}});
-        y_ = top_;
-        hasContent_ = false;
+        m_result.pages.push_back(Frame{m_width, m_height, {}});
+        m_y = m_top;
+        m_hasContent = false;
     }
 
     void place(Frame&& frame, double x, double spacingAfter, const std::vector<QString>& outline) {
         for (const QString& title : outline)
-            result_.outline.push_back({title, int(result_.pages.size()) - 1, y_});
+            m_result.outline.push_back({title, int(m_result.pages.size()) - 1, m_y});
         const double h = frame.height;
-        result_.pages.back().place(std::move(frame), {left_ + x, y_});
-        y_ += h + spacingAfter;
-        hasContent_ = true;
+        m_result.pages.back().place(std::move(frame), {m_left + x, m_y});
+        m_y += h + spacingAfter;
+        m_hasContent = true;
     }
 
-    double left_;
-    double top_;
-    double bottom_;
-    double width_;
-    double height_;
-    double y_ = 0;
-    bool hasContent_ = false;
-    Paginated result_;
+    double m_left;
+    double m_top;
+    double m_bottom;
+    double m_width;
+    double m_height;
+    double m_y = 0;
+    bool m_hasContent = false;
+    Paginated m_result;
 };
 
 double contentWidth(const PageGeometry& g) {

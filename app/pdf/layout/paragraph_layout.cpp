@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace ventrale::layout {
 
@@ -47,60 +48,60 @@ struct Part {
 class LineBreaker {
 public:
     LineBreaker(const QString& text, const std::vector<Run>& runs, double maxWidth, TextAlign align)
-        : text_(text)
-        , runs_(runs)
-        , maxWidth_(maxWidth)
-        , align_(align) {}
+        : m_text(text)
+        , m_runs(runs)
+        , m_maxWidth(maxWidth)
+        , m_align(align) {}
 
     void hardLine(int start, int end) {
-        pieces_.clear();
-        segments_.clear();
-        linesOfThisHardLine_ = 0;
+        m_pieces.clear();
+        m_segments.clear();
+        m_linesOfThisHardLine = 0;
         if (start == end) {
             emptyLine(start);
             return;
         }
         int segmentStart = 0;
-        for (int position : *lineBreakOpportunities(QStringView(text_).mid(start, end - start))) {
+        for (int position : *lineBreakOpportunities(QStringView(m_text).mid(start, end - start))) {
             if (position > segmentStart)
                 segment(start + segmentStart, start + position);
             segmentStart = position;
         }
         flush(false, false);
         // A line of nothing but spaces still takes its place.
-        if (linesOfThisHardLine_ == 0)
+        if (m_linesOfThisHardLine == 0)
             emptyLine(start);
     }
 
-    std::vector<ParagraphLine> takeLines() { return std::move(lines_); }
+    std::vector<ParagraphLine> takeLines() { return std::move(m_lines); }
 
 private:
     int runAt(int position) const {
-        for (size_t i = 0; i < runs_.size(); ++i) {
-            if (position < runs_[i].end)
+        for (size_t i = 0; i < m_runs.size(); ++i) {
+            if (position < m_runs[i].end)
                 return int(i);
         }
-        return int(runs_.size()) - 1;
+        return int(m_runs.size()) - 1;
     }
 
     void segment(int start, int end) {
         int contentEnd = end;
-        while (contentEnd > start && text_.at(contentEnd - 1).isSpace())
+        while (contentEnd > start && m_text.at(contentEnd - 1).isSpace())
             --contentEnd;
 
-        const size_t first = pieces_.size();
+        const size_t first = m_pieces.size();
         for (int position = start; position < end;) {
             const int run = runAt(position);
             // The spaces after a word are shaped on their own: some faces kern a hyphen or a
             // letter against a following space, which would swallow the gap between words.
             const int pieceEnd =
-                std::min({end, runs_[size_t(run)].end, position < contentEnd ? contentEnd : end});
-            const TextStyle& style = runs_[size_t(run)].source->style;
-            const FontFace& face = *runs_[size_t(run)].face;
+                std::min({end, m_runs[size_t(run)].end, position < contentEnd ? contentEnd : end});
+            const TextStyle& style = m_runs[size_t(run)].source->style;
+            const FontFace& face = *m_runs[size_t(run)].face;
             Piece piece{run,
                         position,
                         pieceEnd,
-                        face.shape(QStringView(text_).mid(position, pieceEnd - position)),
+                        face.shape(QStringView(m_text).mid(position, pieceEnd - position)),
                         {}};
             const double scale = style.size / face.unitsPerEm();
             piece.widths.reserve(piece.shaped->glyphs.size());
@@ -109,14 +110,14 @@ private:
                 piece.widths.push_back(
                     isInvisible(clusterText(piece, g)) ? 0.0 : glyph.advance * scale + style.letterSpacing);
             }
-            pieces_.push_back(std::move(piece));
+            m_pieces.push_back(std::move(piece));
             position = pieceEnd;
         }
 
         double contentWidth = 0;
         double fullWidth = 0;
-        for (size_t p = first; p < pieces_.size(); ++p) {
-            const Piece& piece = pieces_[p];
+        for (size_t p = first; p < m_pieces.size(); ++p) {
+            const Piece& piece = m_pieces[p];
             for (size_t g = 0; g < piece.widths.size(); ++g) {
                 fullWidth += piece.widths[g];
                 if (piece.start + int(piece.shaped->glyphs[g].cluster) < contentEnd)
@@ -124,17 +125,17 @@ private:
             }
         }
 
-        while (!parts_.empty() && width_ + contentWidth > maxWidth_ + epsilon)
+        while (!m_parts.empty() && m_width + contentWidth > m_maxWidth + epsilon)
             wrap();
-        if (parts_.empty() && contentWidth > maxWidth_ + epsilon) {
+        if (m_parts.empty() && contentWidth > m_maxWidth + epsilon) {
             breakInsideWord(first, contentEnd);
         } else {
-            segments_.push_back({parts_.size(), width_, contentEnd_});
-            for (size_t p = first; p < pieces_.size(); ++p)
-                append({int(p), 0, int(pieces_[p].widths.size())});
-            width_ += fullWidth;
+            m_segments.push_back({m_parts.size(), m_width, m_contentEnd});
+            for (size_t p = first; p < m_pieces.size(); ++p)
+                append({int(p), 0, int(m_pieces[p].widths.size())});
+            m_width += fullWidth;
         }
-        contentEnd_ = contentEnd;
+        m_contentEnd = contentEnd;
     }
 
     // The text of the glyph's cluster.
@@ -148,11 +149,11 @@ private:
                 break;
             }
         }
-        return QStringView(text_).mid(start, end - start);
+        return QStringView(m_text).mid(start, end - start);
     }
 
     bool endsAtSoftHyphen(int contentEnd) const {
-        return contentEnd > 0 && text_.at(contentEnd - 1) == QChar(softHyphen);
+        return contentEnd > 0 && m_text.at(contentEnd - 1) == QChar(softHyphen);
     }
 
     // The hyphen drawn where a line wraps at a soft hyphen, in the face of the hyphen's run.
@@ -163,8 +164,8 @@ private:
     };
     Hyphen hyphenAt(int contentEnd) const {
         const int run = runAt(contentEnd - 1);
-        const TextStyle& style = runs_[size_t(run)].source->style;
-        const FontFace& face = *runs_[size_t(run)].face;
+        const TextStyle& style = m_runs[size_t(run)].source->style;
+        const FontFace& face = *m_runs[size_t(run)].face;
         const auto shaped = face.shape(u"-");
         if (shaped->glyphs.empty())
             return {run, 0, 0};
@@ -177,29 +178,29 @@ private:
     void wrap() {
         std::vector<Part> carried;
         double carriedWidth = 0;
-        const int carriedEnd = contentEnd_;
-        if (!segments_.empty() && segments_.back().firstPart > 0 && endsAtSoftHyphen(contentEnd_) &&
-            width_ + hyphenAt(contentEnd_).width > maxWidth_ + epsilon) {
-            const Segment last = segments_.back();
-            carried.assign(parts_.begin() + qsizetype(last.firstPart), parts_.end());
-            parts_.resize(last.firstPart);
-            carriedWidth = width_ - last.widthBefore;
-            width_ = last.widthBefore;
-            contentEnd_ = last.contentEndBefore;
+        const int carriedEnd = m_contentEnd;
+        if (!m_segments.empty() && m_segments.back().firstPart > 0 && endsAtSoftHyphen(m_contentEnd) &&
+            m_width + hyphenAt(m_contentEnd).width > m_maxWidth + epsilon) {
+            const Segment last = m_segments.back();
+            carried.assign(m_parts.begin() + qsizetype(last.firstPart), m_parts.end());
+            m_parts.resize(last.firstPart);
+            carriedWidth = m_width - last.widthBefore;
+            m_width = last.widthBefore;
+            m_contentEnd = last.contentEndBefore;
         }
-        flush(true, endsAtSoftHyphen(contentEnd_));
+        flush(true, endsAtSoftHyphen(m_contentEnd));
         if (!carried.empty()) {
-            segments_.push_back({0, 0, 0});
-            parts_ = std::move(carried);
-            width_ = carriedWidth;
-            contentEnd_ = carriedEnd;
+            m_segments.push_back({0, 0, 0});
+            m_parts = std::move(carried);
+            m_width = carriedWidth;
+            m_contentEnd = carriedEnd;
         }
     }
 
     // Places the segment cluster by cluster, starting a new line whenever the next one does not fit.
     void breakInsideWord(size_t firstPiece, int contentEnd) {
-        for (size_t p = firstPiece; p < pieces_.size(); ++p) {
-            const Piece& piece = pieces_[p];
+        for (size_t p = firstPiece; p < m_pieces.size(); ++p) {
+            const Piece& piece = m_pieces[p];
             const auto& glyphs = piece.shaped->glyphs;
             int g = 0;
             while (g < int(glyphs.size())) {
@@ -210,12 +211,12 @@ private:
                 for (int i = g; i < next; ++i)
                     clusterWidth += piece.widths[size_t(i)];
                 const bool trailing = piece.start + int(glyphs[size_t(g)].cluster) >= contentEnd;
-                if (!trailing && !parts_.empty() && width_ + clusterWidth > maxWidth_ + epsilon) {
-                    contentEnd_ = contentEnd;
+                if (!trailing && !m_parts.empty() && m_width + clusterWidth > m_maxWidth + epsilon) {
+                    m_contentEnd = contentEnd;
                     flush(true, false);
                 }
                 append({int(p), g, next});
-                width_ += clusterWidth;
+                m_width += clusterWidth;
                 g = next;
             }
         }
@@ -224,47 +225,47 @@ private:
     void append(Part part) {
         if (part.begin == part.end)
             return;
-        if (!parts_.empty() && parts_.back().piece == part.piece && parts_.back().end == part.begin)
-            parts_.back().end = part.end;
+        if (!m_parts.empty() && m_parts.back().piece == part.piece && m_parts.back().end == part.begin)
+            m_parts.back().end = part.end;
         else
-            parts_.push_back(part);
+            m_parts.push_back(part);
     }
 
     void emptyLine(int position) {
-        const Run& run = runs_[size_t(runAt(position))];
+        const Run& run = m_runs[size_t(runAt(position))];
         const TextStyle& style = run.source->style;
         ParagraphLine line;
         line.frame.height = run.face->ascent(style.size) + run.face->descent(style.size);
-        line.frame.width = align_ == TextAlign::Left ? 0 : maxWidth_;
+        line.frame.width = m_align == TextAlign::Left ? 0 : m_maxWidth;
         line.spacingAfter = std::max(0.0, (style.lineHeight - 1) * style.size);
-        lines_.push_back(std::move(line));
+        m_lines.push_back(std::move(line));
     }
 
     // wrapped: the line ends where the text wraps, not at a line break; hyphen: it wraps at a soft
     // hyphen, so a hyphen is drawn at its end.
     void flush(bool wrapped, bool hyphen) {
         // Spaces that end the line are not drawn.
-        while (!parts_.empty()) {
-            Part& last = parts_.back();
-            const Piece& piece = pieces_[size_t(last.piece)];
+        while (!m_parts.empty()) {
+            Part& last = m_parts.back();
+            const Piece& piece = m_pieces[size_t(last.piece)];
             while (last.end > last.begin &&
-                   piece.start + int(piece.shaped->glyphs[size_t(last.end - 1)].cluster) >= contentEnd_)
+                   piece.start + int(piece.shaped->glyphs[size_t(last.end - 1)].cluster) >= m_contentEnd)
                 --last.end;
             if (last.end > last.begin)
                 break;
-            parts_.pop_back();
+            m_parts.pop_back();
         }
-        segments_.clear();
-        if (parts_.empty()) {
-            width_ = 0;
+        m_segments.clear();
+        if (m_parts.empty()) {
+            m_width = 0;
             return;
         }
 
         double ascent = 0;
         double descent = 0;
         double spacing = 0;
-        for (const Part& part : parts_) {
-            const Run& run = runs_[size_t(pieces_[size_t(part.piece)].run)];
+        for (const Part& part : m_parts) {
+            const Run& run = m_runs[size_t(m_pieces[size_t(part.piece)].run)];
             const TextStyle& style = run.source->style;
             ascent = std::max(ascent, run.face->ascent(style.size));
             descent = std::max(descent, run.face->descent(style.size));
@@ -275,11 +276,11 @@ private:
         line.spacingAfter = spacing;
         line.frame.height = ascent + descent;
         double x = 0;
-        for (size_t i = 0; i < parts_.size();) {
+        for (size_t i = 0; i < m_parts.size();) {
             // Consecutive parts of one run become one text item.
-            const int run = pieces_[size_t(parts_[i].piece)].run;
+            const int run = m_pieces[size_t(m_parts[i].piece)].run;
             size_t j = i;
-            while (j < parts_.size() && pieces_[size_t(parts_[j].piece)].run == run)
+            while (j < m_parts.size() && m_pieces[size_t(m_parts[j].piece)].run == run)
                 ++j;
             x = textItem(line.frame, run, i, j, x, ascent);
             i = j;
@@ -288,24 +289,24 @@ private:
             x = appendHyphen(line.frame, x);
         line.frame.width = x;
         line.wrapped = wrapped;
-        if (align_ != TextAlign::Left) {
-            const double offset = align_ == TextAlign::Right ? maxWidth_ - x : (maxWidth_ - x) / 2;
-            Frame aligned{maxWidth_, line.frame.height, {}};
+        if (m_align != TextAlign::Left) {
+            const double offset = m_align == TextAlign::Right ? m_maxWidth - x : (m_maxWidth - x) / 2;
+            Frame aligned{m_maxWidth, line.frame.height, {}};
             aligned.place(std::move(line.frame), {std::max(0.0, offset), 0});
             line.frame = std::move(aligned);
         }
-        lines_.push_back(std::move(line));
-        ++linesOfThisHardLine_;
-        parts_.clear();
-        width_ = 0;
+        m_lines.push_back(std::move(line));
+        ++m_linesOfThisHardLine;
+        m_parts.clear();
+        m_width = 0;
     }
 
     double textItem(Frame& frame, int run, size_t firstPart, size_t endPart, double x, double baseline) {
-        const Run& source = runs_[size_t(run)];
+        const Run& source = m_runs[size_t(run)];
         const TextStyle& style = source.source->style;
-        const Piece& firstPiece = pieces_[size_t(parts_[firstPart].piece)];
+        const Piece& firstPiece = m_pieces[size_t(m_parts[firstPart].piece)];
         const int itemStart =
-            firstPiece.start + int(firstPiece.shaped->glyphs[size_t(parts_[firstPart].begin)].cluster);
+            firstPiece.start + int(firstPiece.shaped->glyphs[size_t(m_parts[firstPart].begin)].cluster);
 
         TextItem item;
         item.face = source.face;
@@ -316,8 +317,8 @@ private:
         double pen = 0;
         int textEnd = itemStart;
         for (size_t p = firstPart; p < endPart; ++p) {
-            const Part& part = parts_[p];
-            const Piece& piece = pieces_[size_t(part.piece)];
+            const Part& part = m_parts[p];
+            const Piece& piece = m_pieces[size_t(part.piece)];
             const auto& glyphs = piece.shaped->glyphs;
             for (int g = part.begin; g < part.end; ++g) {
                 if (isInvisible(clusterText(piece, size_t(g))))
@@ -338,16 +339,16 @@ private:
                 pen += piece.widths[size_t(g)];
             }
         }
-        item.text = text_.mid(itemStart, textEnd - itemStart);
+        item.text = m_text.mid(itemStart, textEnd - itemStart);
         frame.items.emplace_back(std::move(item));
         return x + pen;
     }
 
     // The hyphen joins the line's last text item, which holds the soft hyphen's run.
     double appendHyphen(Frame& frame, double x) {
-        const Hyphen hyphen = hyphenAt(contentEnd_);
+        const Hyphen hyphen = hyphenAt(m_contentEnd);
         auto* item = frame.items.empty() ? nullptr : std::get_if<TextItem>(&frame.items.back());
-        if (!item || item->face != runs_[size_t(hyphen.run)].face)
+        if (!item || item->face != m_runs[size_t(hyphen.run)].face)
             return x;
         item->glyphs.push_back({hyphen.glyph, x - item->origin.x(), int(item->text.size()), 1});
         item->text += u'-';
@@ -362,17 +363,17 @@ private:
         int contentEndBefore;
     };
 
-    const QString& text_;
-    const std::vector<Run>& runs_;
-    double maxWidth_;
-    TextAlign align_;
-    std::vector<Piece> pieces_;
-    std::vector<Part> parts_;
-    std::vector<Segment> segments_;
-    double width_ = 0;
-    int contentEnd_ = 0;
-    int linesOfThisHardLine_ = 0;
-    std::vector<ParagraphLine> lines_;
+    const QString& m_text;
+    const std::vector<Run>& m_runs;
+    double m_maxWidth;
+    TextAlign m_align;
+    std::vector<Piece> m_pieces;
+    std::vector<Part> m_parts;
+    std::vector<Segment> m_segments;
+    double m_width = 0;
+    int m_contentEnd = 0;
+    int m_linesOfThisHardLine = 0;
+    std::vector<ParagraphLine> m_lines;
 };
 
 std::vector<ParagraphLine> breakLines(const ParagraphBlock& paragraph, double maxWidth) {
@@ -383,7 +384,9 @@ std::vector<ParagraphLine> breakLines(const ParagraphBlock& paragraph, double ma
     for (const TextRun& run : paragraph.runs) {
         const int start = int(text.size());
         text += run.text;
-        runs.push_back({&run, FontFace::forBytes(run.style.face), start, int(text.size())});
+        if (!run.style.face)
+            throw std::invalid_argument("a text style has no face");
+        runs.push_back({&run, run.style.face, start, int(text.size())});
     }
 
     LineBreaker breaker(text, runs, std::max(0.0, maxWidth), paragraph.align);

@@ -17,27 +17,27 @@ constexpr double kappa = 0.5522847498;
 
 void ContentStream::appendNumbers(std::initializer_list<double> values) {
     for (double value : values) {
-        appendNumber(bytes_, value);
-        bytes_ += ' ';
+        appendNumber(m_bytes, value);
+        m_bytes += ' ';
     }
 }
 
 void ContentStream::setFillColor(const QColor& color) {
-    bytes_ += colorComponents(color) + " rg\n";
+    m_bytes += colorComponents(color) + " rg\n";
 }
 
 void ContentStream::setStrokeColor(const QColor& color) {
-    bytes_ += colorComponents(color) + " RG\n";
+    m_bytes += colorComponents(color) + " RG\n";
 }
 
 void ContentStream::setLineWidth(double width) {
     appendNumbers({width});
-    bytes_ += "w\n";
+    m_bytes += "w\n";
 }
 
 void ContentStream::appendRectangle(const PdfRect& rect) {
     appendNumbers({rect.x, rect.y, rect.width, rect.height});
-    bytes_ += "re\n";
+    m_bytes += "re\n";
 }
 
 void ContentStream::appendRoundedRectangle(const PdfRect& rect, double radius) {
@@ -52,53 +52,53 @@ void ContentStream::appendRoundedRectangle(const PdfRect& rect, double radius) {
     const double top = rect.y + rect.height;
     const double k = r * kappa;
     appendNumbers({left + r, bottom});
-    bytes_ += "m\n";
+    m_bytes += "m\n";
     appendNumbers({right - r, bottom});
-    bytes_ += "l\n";
+    m_bytes += "l\n";
     appendNumbers({right - r + k, bottom, right, bottom + r - k, right, bottom + r});
-    bytes_ += "c\n";
+    m_bytes += "c\n";
     appendNumbers({right, top - r});
-    bytes_ += "l\n";
+    m_bytes += "l\n";
     appendNumbers({right, top - r + k, right - r + k, top, right - r, top});
-    bytes_ += "c\n";
+    m_bytes += "c\n";
     appendNumbers({left + r, top});
-    bytes_ += "l\n";
+    m_bytes += "l\n";
     appendNumbers({left + r - k, top, left, top - r + k, left, top - r});
-    bytes_ += "c\n";
+    m_bytes += "c\n";
     appendNumbers({left, bottom + r});
-    bytes_ += "l\n";
+    m_bytes += "l\n";
     appendNumbers({left, bottom + r - k, left + r - k, bottom, left + r, bottom});
-    bytes_ += "c\nh\n";
+    m_bytes += "c\nh\n";
 }
 
 void ContentStream::fill() {
-    bytes_ += "f\n";
+    m_bytes += "f\n";
 }
 
 void ContentStream::stroke() {
-    bytes_ += "S\n";
+    m_bytes += "S\n";
 }
 
 void ContentStream::showGlyphs(const QByteArray& fontName, double size, double letterSpacing, double x,
                                double y, std::span<const PlacedGlyph> glyphs) {
     if (glyphs.empty() || size <= 0)
         return;
-    bytes_ += "BT\n/" + fontName + ' ';
+    m_bytes += "BT\n/" + fontName + ' ';
     appendNumbers({size});
-    bytes_ += "Tf\n";
-    if (letterSpacing != letterSpacing_) {
+    m_bytes += "Tf\n";
+    if (letterSpacing != m_letterSpacing) {
         appendNumbers({letterSpacing});
-        bytes_ += "Tc\n";
-        letterSpacing_ = letterSpacing;
+        m_bytes += "Tc\n";
+        m_letterSpacing = letterSpacing;
     }
     appendNumbers({x, y});
-    bytes_ += "Td\n[<";
+    m_bytes += "Td\n[<";
 
     // Written straight into the stream's buffer: text is most of a page's operators.
     static constexpr char digits[] = "0123456789ABCDEF";
-    const qsizetype start = bytes_.size();
-    bytes_.resize(start + qsizetype(glyphs.size()) * (maxNumberLength + 6) + 16);
-    char* p = bytes_.data() + start;
+    const qsizetype start = m_bytes.size();
+    m_bytes.resize(start + qsizetype(glyphs.size()) * (maxNumberLength + 6) + 16);
+    char* p = m_bytes.data() + start;
     double pen = 0;
     for (const PlacedGlyph& glyph : glyphs) {
         // TJ numbers are thousandths of the text size, positive to the left.
@@ -117,21 +117,21 @@ void ContentStream::showGlyphs(const QByteArray& fontName, double size, double l
     static constexpr char close[] = ">] TJ\nET\n";
     std::memcpy(p, close, sizeof close - 1);
     p += sizeof close - 1;
-    bytes_.truncate(p - bytes_.constData());
+    m_bytes.truncate(p - m_bytes.constData());
 }
 
 void ContentStream::beginActualText(const QString& text) {
-    bytes_ += "/Span <</ActualText " + textString(text) + ">> BDC\n";
+    m_bytes += "/Span <</ActualText " + textString(text) + ">> BDC\n";
 }
 
 void ContentStream::endMarkedContent() {
-    bytes_ += "EMC\n";
+    m_bytes += "EMC\n";
 }
 
 void ContentStream::drawImage(const QByteArray& imageName, const PdfRect& rect) {
-    bytes_ += "q\n";
+    m_bytes += "q\n";
     appendNumbers({rect.width, 0, 0, rect.height, rect.x, rect.y});
-    bytes_ += "cm\n/" + imageName + " Do\nQ\n";
+    m_bytes += "cm\n/" + imageName + " Do\nQ\n";
 }
 
 } // namespace ventrale::pdf

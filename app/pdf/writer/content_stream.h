@@ -49,13 +49,13 @@ public:
 
     void drawImage(const QByteArray& imageName, const PdfRect& rect);
 
-    const QByteArray& bytes() const { return bytes_; }
+    const QByteArray& bytes() const { return m_bytes; }
 
 private:
     void appendNumbers(std::initializer_list<double> values);
 
-    QByteArray bytes_;
-    double letterSpacing_ = 0; // the Tc in effect: text objects inherit it
+    QByteArray m_bytes;
+    double m_letterSpacing = 0; // the Tc in effect: text objects inherit it
 };
 
 } // namespace ventrale::pdf

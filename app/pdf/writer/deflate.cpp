@@ -17,28 +17,28 @@ constexpr int level = 2;
 class Deflater {
 public:
     Deflater() {
-        if (deflateInit(&stream_, level) != Z_OK)
+        if (deflateInit(&m_stream, level) != Z_OK)
             throw std::runtime_error("deflate failed");
     }
-    ~Deflater() { deflateEnd(&stream_); }
+    ~Deflater() { deflateEnd(&m_stream); }
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
     QByteArray run(const QByteArray& data) {
-        deflateReset(&stream_);
-        QByteArray out(qsizetype(deflateBound(&stream_, uLong(data.size()))), Qt::Uninitialized);
-        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-        stream_.avail_in = uInt(data.size());
-        stream_.next_out = reinterpret_cast<Bytef*>(out.data());
-        stream_.avail_out = uInt(out.size());
-        if (::deflate(&stream_, Z_FINISH) != Z_STREAM_END)
+        deflateReset(&m_stream);
+        QByteArray out(qsizetype(deflateBound(&m_stream, uLong(data.size()))), Qt::Uninitialized);
+        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+        m_stream.avail_in = uInt(data.size());
+        m_stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        m_stream.avail_out = uInt(out.size());
+        if (::deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
             throw std::runtime_error("deflate failed");
-        out.resize(qsizetype(stream_.total_out));
+        out.resize(qsizetype(m_stream.total_out));
         return out;
     }
 
 private:
-    z_stream stream_{};
+    z_stream m_stream{};
 };
 
 } // namespace

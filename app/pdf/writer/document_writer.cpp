@@ -2,156 +2,49 @@
 
 #include "app/pdf/writer/deflate.h"
 #include "app/pdf/writer/font_subset.h"
+#include "app/pdf/writer/glyph_widths.h"
+#include "app/pdf/writer/object_sink.h"
 #include "app/pdf/writer/pdf_syntax.h"
+#include "app/pdf/writer/to_unicode.h"
 
-#include <QCryptographicHash>
-
-#include <cmath>
+#include <algorithm>
+#include <stdexcept>
 
 namespace ventrale::pdf {
 
-namespace {
-
-QByteArray ref(int object) {
-    return QByteArray::number(object) + " 0 R";
-}
-
-// Writes numbered objects and remembers where each one starts.
-class ObjectSink {
-public:
-    ObjectSink() {
-        out_.reserve(64 * 1024);
-        out_ += "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-        offsets_.push_back(0);
-    }
-
-    int reserve() {
-        offsets_.push_back(0);
-        return int(offsets_.size()) - 1;
-    }
-
-    void object(int number, const QByteArray& body) {
-        begin(number);
-        out_ += body;
-        out_ += "\nendobj\n";
-    }
-
-    // dictionary holds the entries besides /Length.
-    void stream(int number, const QByteArray& dictionary, const QByteArray& data) {
-        begin(number);
-        out_ += "<<" + dictionary + " /Length " + QByteArray::number(data.size()) + ">>\nstream\n";
-        out_ += data;
-        out_ += "\nendstream\nendobj\n";
-    }
-
-    QByteArray finish(int root, int info) {
-        const qsizetype xref = out_.size();
-        const int size = int(offsets_.size());
-        out_ += "xref\n0 " + QByteArray::number(size) + "\n0000000000 65535 f \n";
-        char line[32];
-        for (int i = 1; i < size; ++i) {
-            std::snprintf(line, sizeof line, "%010lld 00000 n \n",
-                          static_cast<long long>(offsets_[size_t(i)]));
-            out_ += line;
-        }
-        const QByteArray id = QCryptographicHash::hash(out_, QCryptographicHash::Md5).toHex().toUpper();
-        out_ += "trailer\n<</Size " + QByteArray::number(size) + " /Root " + ref(root) + " /Info " +
-                ref(info) + " /ID [<" + id + "> <" + id + ">]>>\nstartxref\n" + QByteArray::number(xref) +
-                "\n%%EOF\n";
-        return std::move(out_);
-    }
-
-private:
-    void begin(int number) {
-        offsets_[size_t(number)] = out_.size();
-        out_ += QByteArray::number(number) + " 0 obj\n";
-    }
-
-    QByteArray out_;
-    std::vector<qsizetype> offsets_;
-};
-
-double thousandths(double value, unsigned unitsPerEm) {
-    return std::round(value * 1000.0 / unitsPerEm * 100) / 100;
-}
-
-QByteArray widthArray(const FontProgram& program, const std::vector<uint16_t>& glyphs) {
-    QByteArray out = "[";
-    int previous = -2;
-    for (uint16_t glyph : glyphs) {
-        if (glyph != previous + 1) {
-            if (previous >= 0)
-                out += "] ";
-            out += QByteArray::number(glyph) + " [";
-        } else {
-            out += ' ';
-        }
-        appendNumber(out, thousandths(program.advance(glyph), program.unitsPerEm()));
-        previous = glyph;
-    }
-    if (previous >= 0)
-        out += ']';
-    out += ']';
-    return out;
-}
-
-QByteArray toUnicodeCMap(const std::vector<uint16_t>& glyphs, const std::vector<QString>& texts) {
-    std::vector<std::pair<uint16_t, const QString*>> mapped;
-    for (uint16_t glyph : glyphs) {
-        if (!texts[glyph].isEmpty())
-            mapped.emplace_back(glyph, &texts[glyph]);
-    }
-    QByteArray out = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                     "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                     "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                     "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    for (size_t start = 0; start < mapped.size(); start += 100) {
-        const size_t end = std::min(mapped.size(), start + 100);
-        out += QByteArray::number(qsizetype(end - start)) + " beginbfchar\n";
-        for (size_t i = start; i < end; ++i)
-            out +=
-                '<' + utf16Hex(QString(QChar(mapped[i].first))) + "> <" + utf16Hex(*mapped[i].second) + ">\n";
-        out += "endbfchar\n";
-    }
-    out += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    return out;
-}
-
-} // namespace
-
 DocumentWriter::DocumentWriter(double pageWidth, double pageHeight)
-    : pageWidth_(pageWidth)
-    , pageHeight_(pageHeight) {}
+    : m_pageWidth(pageWidth)
+    , m_pageHeight(pageHeight) {}
 
-QByteArray DocumentWriter::fontName(const std::shared_ptr<const FontProgram>& font) {
-    for (const FontUse& use : fonts_) {
+QByteArray DocumentWriter::fontName(const std::shared_ptr<const font::FontProgram>& font) {
+    for (const FontUse& use : m_fonts) {
         if (use.program == font)
             return use.name;
     }
-    fonts_.push_back({font, "F" + QByteArray::number(qsizetype(fonts_.size() + 1)),
-                      std::vector<bool>(font->glyphCount(), false),
-                      std::vector<QString>(font->glyphCount())});
-    lastFont_ = nullptr;
-    return fonts_.back().name;
+    m_fonts.push_back({font, "F" + QByteArray::number(qsizetype(m_fonts.size() + 1)),
+                       std::vector<bool>(font->glyphCount(), false),
+                       std::vector<QString>(font->glyphCount())});
+    m_lastFont = nullptr;
+    return m_fonts.back().name;
 }
 
-void DocumentWriter::useGlyph(const FontProgram& font, uint16_t glyph, QStringView text) {
-    if (!lastFont_ || lastFont_->program.get() != &font) {
-        lastFont_ = nullptr;
-        for (FontUse& use : fonts_) {
+void DocumentWriter::useGlyph(const font::FontProgram& font, uint16_t glyph, QStringView text) {
+    if (!m_lastFont || m_lastFont->program.get() != &font) {
+        m_lastFont = nullptr;
+        for (FontUse& use : m_fonts) {
             if (use.program.get() == &font)
-                lastFont_ = &use;
+                m_lastFont = &use;
         }
     }
-    if (!lastFont_ || glyph >= lastFont_->used.size())
+    if (!m_lastFont || glyph >= m_lastFont->used.size())
         return;
-    lastFont_->used[glyph] = true;
-    if (glyph != 0 && lastFont_->texts[glyph].isEmpty() && !text.isEmpty())
-        lastFont_->texts[glyph] = text.toString();
+    m_lastFont->used[glyph] = true;
+    if (glyph != 0 && m_lastFont->texts[glyph].isEmpty() && !text.isEmpty())
+        m_lastFont->texts[glyph] = text.toString();
 }
 
-bool DocumentWriter::extractsAs(const FontProgram& font, uint16_t glyph, QStringView text) const {
-    for (const FontUse& use : fonts_) {
+bool DocumentWriter::extractsAs(const font::FontProgram& font, uint16_t glyph, QStringView text) const {
+    for (const FontUse& use : m_fonts) {
         if (use.program.get() == &font)
             return glyph < use.texts.size() && use.texts[glyph] == text;
     }
@@ -159,52 +52,88 @@ bool DocumentWriter::extractsAs(const FontProgram& font, uint16_t glyph, QString
 }
 
 QByteArray DocumentWriter::imageName(const std::shared_ptr<const PdfImage>& image) {
-    for (const ImageUse& use : images_) {
+    for (const ImageUse& use : m_images) {
         if (use.image == image)
             return use.name;
     }
-    images_.push_back({image, "Im" + QByteArray::number(qsizetype(images_.size() + 1))});
-    return images_.back().name;
+    m_images.push_back({image, "Im" + QByteArray::number(qsizetype(m_images.size() + 1))});
+    return m_images.back().name;
 }
 
 void DocumentWriter::addPage(const ContentStream& content) {
-    pages_.push_back(content.bytes());
+    m_pages.push_back(content.bytes());
 }
 
 void DocumentWriter::addOutlineEntry(const QString& title, int pageIndex, double y) {
-    outline_.push_back({title, pageIndex, y});
+    m_outline.push_back({title, pageIndex, y});
 }
 
+namespace {
+
+// The object numbers reserved before anything is written, so that every object can name the
+// others.
+struct Numbers {
+    int catalog = 0;
+    int pageTree = 0;
+    int info = 0;
+    int resources = 0;
+    std::vector<int> pages;
+    int outlineRoot = 0; // zero without an outline
+};
+
+} // namespace
+
 QByteArray DocumentWriter::finish(const DocumentInformation& info) const {
+    if (m_pages.empty())
+        throw std::invalid_argument("a PDF needs at least one page");
     ObjectSink sink;
-    const int catalog = sink.reserve();
-    const int pageTree = sink.reserve();
-    const int infoObject = sink.reserve();
-    const int resources = sink.reserve();
+    Numbers numbers;
+    numbers.catalog = sink.reserve();
+    numbers.pageTree = sink.reserve();
+    numbers.info = sink.reserve();
+    numbers.resources = sink.reserve();
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        numbers.pages.push_back(sink.reserve());
+    numbers.outlineRoot = m_outline.empty() ? 0 : sink.reserve();
 
-    std::vector<int> pageObjects;
-    for (size_t i = 0; i < pages_.size(); ++i)
-        pageObjects.push_back(sink.reserve());
-    const int outlineRoot = outline_.empty() ? 0 : sink.reserve();
+    emitCatalog(sink, numbers.catalog, numbers.pageTree, numbers.outlineRoot);
+    emitPageTree(sink, numbers.pageTree, numbers.pages);
+    emitInformation(sink, numbers.info, info);
+    const std::vector<QByteArray> fontEntries =
+        emitPagesAndFonts(sink, numbers.pageTree, numbers.resources, numbers.pages);
+    const std::vector<QByteArray> imageEntries = emitImages(sink);
+    emitResources(sink, numbers.resources, fontEntries, imageEntries);
+    if (numbers.outlineRoot)
+        emitOutline(sink, numbers.outlineRoot, numbers.pages);
+    return sink.finish(numbers.catalog, numbers.info);
+}
 
-    QByteArray catalogBody = "<</Type /Catalog /Pages " + ref(pageTree);
+void DocumentWriter::emitCatalog(ObjectSink& sink, int catalog, int pageTree, int outlineRoot) const {
+    QByteArray body = "<</Type /Catalog /Pages " + ref(pageTree);
     if (outlineRoot)
-        catalogBody += " /Outlines " + ref(outlineRoot) + " /PageMode /UseOutlines";
-    sink.object(catalog, catalogBody + ">>");
+        body += " /Outlines " + ref(outlineRoot) + " /PageMode /UseOutlines";
+    sink.object(catalog, body + ">>");
+}
 
+void DocumentWriter::emitPageTree(ObjectSink& sink, int pageTree, const std::vector<int>& pages) const {
     QByteArray kids;
-    for (int page : pageObjects)
+    for (int page : pages)
         kids += (kids.isEmpty() ? "" : " ") + ref(page);
     sink.object(pageTree, "<</Type /Pages /Kids [" + kids + "] /Count " +
-                              QByteArray::number(qsizetype(pages_.size())) + ">>");
+                              QByteArray::number(qsizetype(pages.size())) + ">>");
+}
 
-    sink.object(infoObject, "<</Title " + textString(info.title) + " /Author " + textString(info.author) +
-                                " /Creator " + textString(info.creator) + " /Producer " +
-                                textString(info.producer) + " /CreationDate " +
-                                textString(info.creationDate) + ">>");
+void DocumentWriter::emitInformation(ObjectSink& sink, int number, const DocumentInformation& info) const {
+    sink.object(number, "<</Title " + textString(info.title) + " /Author " + textString(info.author) +
+                            " /Creator " + textString(info.creator) + " /Producer " +
+                            textString(info.producer) + " /CreationDate " + textString(info.creationDate) +
+                            ">>");
+}
 
+std::vector<QByteArray> DocumentWriter::emitPagesAndFonts(ObjectSink& sink, int pageTree, int resources,
+                                                          const std::vector<int>& pages) const {
     std::vector<SubsetRequest> requests;
-    for (const FontUse& use : fonts_) {
+    for (const FontUse& use : m_fonts) {
         SubsetRequest& request = requests.emplace_back(SubsetRequest{use.program.get(), {}});
         for (size_t glyph = 0; glyph < use.used.size(); ++glyph) {
             if (use.used[glyph])
@@ -215,60 +144,63 @@ QByteArray DocumentWriter::finish(const DocumentInformation& info) const {
     std::vector<QByteArray> deflatedPages;
     std::vector<QByteArray> toUnicodeMaps;
     const auto subsets = fontSubsets(requests, [&] {
-        for (const QByteArray& page : pages_)
+        for (const QByteArray& page : m_pages)
             deflatedPages.push_back(deflateRecent(page));
-        for (size_t f = 0; f < fonts_.size(); ++f)
-            toUnicodeMaps.push_back(deflateRecent(toUnicodeCMap(requests[f].glyphs, fonts_[f].texts)));
+        for (size_t f = 0; f < m_fonts.size(); ++f)
+            toUnicodeMaps.push_back(deflateRecent(toUnicodeCMap(requests[f].glyphs, m_fonts[f].texts)));
     });
 
-    const QByteArray mediaBox = "[0 0 " + number(pageWidth_) + ' ' + number(pageHeight_) + ']';
-    for (size_t i = 0; i < pages_.size(); ++i) {
+    const QByteArray mediaBox = "[0 0 " + number(m_pageWidth) + ' ' + number(m_pageHeight) + ']';
+    for (size_t i = 0; i < m_pages.size(); ++i) {
         const int contents = sink.reserve();
-        sink.object(pageObjects[i], "<</Type /Page /Parent " + ref(pageTree) + " /MediaBox " + mediaBox +
-                                        " /Resources " + ref(resources) + " /Contents " + ref(contents) +
-                                        ">>");
+        sink.object(pages[i], "<</Type /Page /Parent " + ref(pageTree) + " /MediaBox " + mediaBox +
+                                  " /Resources " + ref(resources) + " /Contents " + ref(contents) + ">>");
         sink.stream(contents, "/Filter /FlateDecode", deflatedPages[i]);
     }
 
-    QByteArray fontEntries;
-    for (size_t f = 0; f < fonts_.size(); ++f) {
-        const FontUse& use = fonts_[f];
-        const FontProgram& program = *use.program;
-        const std::vector<uint16_t>& glyphs = requests[f].glyphs;
-        const auto& subset = subsets[f];
-        const QByteArray baseFont = '/' + subset->tag + '+' + program.postScriptName();
-        const unsigned upem = program.unitsPerEm();
-        const auto& box = program.boundingBox();
+    std::vector<QByteArray> entries;
+    for (size_t f = 0; f < m_fonts.size(); ++f)
+        entries.push_back(emitFont(sink, m_fonts[f], requests[f].glyphs, *subsets[f], toUnicodeMaps[f]));
+    return entries;
+}
 
-        const int type0 = sink.reserve();
-        const int cidFont = sink.reserve();
-        const int descriptor = sink.reserve();
-        const int fontFile = sink.reserve();
-        const int toUnicode = sink.reserve();
-        sink.object(type0, "<</Type /Font /Subtype /Type0 /BaseFont " + baseFont +
-                               " /Encoding /Identity-H /DescendantFonts [" + ref(cidFont) + "] /ToUnicode " +
-                               ref(toUnicode) + ">>");
-        sink.object(cidFont, "<</Type /Font /Subtype /CIDFontType2 /BaseFont " + baseFont +
-                                 " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>>"
-                                 " /FontDescriptor " +
-                                 ref(descriptor) + " /CIDToGIDMap /Identity /DW 0 /W " +
-                                 widthArray(program, glyphs) + ">>");
-        sink.object(descriptor,
-                    "<</Type /FontDescriptor /FontName " + baseFont + " /Flags 32 /FontBBox [" +
-                        number(thousandths(box[0], upem)) + ' ' + number(thousandths(box[1], upem)) + ' ' +
-                        number(thousandths(box[2], upem)) + ' ' + number(thousandths(box[3], upem)) +
-                        "] /ItalicAngle 0 /Ascent " + number(thousandths(program.ascender(), upem)) +
-                        " /Descent " + number(thousandths(program.descender(), upem)) + " /CapHeight " +
-                        number(thousandths(program.capHeight(), upem)) + " /StemV 80 /FontFile2 " +
-                        ref(fontFile) + ">>");
-        sink.stream(fontFile, "/Filter /FlateDecode /Length1 " + QByteArray::number(subset->length),
-                    subset->deflated);
-        sink.stream(toUnicode, "/Filter /FlateDecode", toUnicodeMaps[f]);
-        fontEntries += '/' + use.name + ' ' + ref(type0) + ' ';
-    }
+QByteArray DocumentWriter::emitFont(ObjectSink& sink, const FontUse& use, const std::vector<uint16_t>& glyphs,
+                                    const FontSubset& subset, const QByteArray& toUnicodeMap) const {
+    const font::FontProgram& program = *use.program;
+    const QByteArray baseFont = '/' + subset.tag + '+' + program.postScriptName();
+    const unsigned upem = program.unitsPerEm();
+    const auto& box = program.boundingBox();
 
-    QByteArray imageEntries;
-    for (const ImageUse& use : images_) {
+    const int type0 = sink.reserve();
+    const int cidFont = sink.reserve();
+    const int descriptor = sink.reserve();
+    const int fontFile = sink.reserve();
+    const int toUnicode = sink.reserve();
+    sink.object(type0, "<</Type /Font /Subtype /Type0 /BaseFont " + baseFont +
+                           " /Encoding /Identity-H /DescendantFonts [" + ref(cidFont) + "] /ToUnicode " +
+                           ref(toUnicode) + ">>");
+    sink.object(cidFont, "<</Type /Font /Subtype /CIDFontType2 /BaseFont " + baseFont +
+                             " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>>"
+                             " /FontDescriptor " +
+                             ref(descriptor) + " /CIDToGIDMap /Identity /DW 0 /W " +
+                             widthArray(program, glyphs) + ">>");
+    sink.object(descriptor, "<</Type /FontDescriptor /FontName " + baseFont + " /Flags 32 /FontBBox [" +
+                                number(thousandths(box[0], upem)) + ' ' + number(thousandths(box[1], upem)) +
+                                ' ' + number(thousandths(box[2], upem)) + ' ' +
+                                number(thousandths(box[3], upem)) + "] /ItalicAngle 0 /Ascent " +
+                                number(thousandths(program.ascender(), upem)) + " /Descent " +
+                                number(thousandths(program.descender(), upem)) + " /CapHeight " +
+                                number(thousandths(program.capHeight(), upem)) + " /StemV 80 /FontFile2 " +
+                                ref(fontFile) + ">>");
+    sink.stream(fontFile, "/Filter /FlateDecode /Length1 " + QByteArray::number(subset.length),
+                subset.deflated);
+    sink.stream(toUnicode, "/Filter /FlateDecode", toUnicodeMap);
+    return '/' + use.name + ' ' + ref(type0);
+}
+
+std::vector<QByteArray> DocumentWriter::emitImages(ObjectSink& sink) const {
+    std::vector<QByteArray> entries;
+    for (const ImageUse& use : m_images) {
         const PdfImage& image = *use.image;
         const int xobject = sink.reserve();
         const int mask = image.softMask.isEmpty() ? 0 : sink.reserve();
@@ -286,37 +218,45 @@ QByteArray DocumentWriter::finish(const DocumentInformation& info) const {
                         "/Type /XObject /Subtype /Image" + size +
                             " /ColorSpace /DeviceGray /Filter /FlateDecode",
                         image.softMask);
-        imageEntries += '/' + use.name + ' ' + ref(xobject) + ' ';
+        entries.push_back('/' + use.name + ' ' + ref(xobject));
     }
+    return entries;
+}
 
-    QByteArray resourceBody = "<<";
-    if (!fontEntries.isEmpty())
-        resourceBody += "/Font <<" + fontEntries.trimmed() + ">>";
-    if (!imageEntries.isEmpty())
-        resourceBody += " /XObject <<" + imageEntries.trimmed() + ">>";
-    sink.object(resources, resourceBody + ">>");
+void DocumentWriter::emitResources(ObjectSink& sink, int resources, const std::vector<QByteArray>& fonts,
+                                   const std::vector<QByteArray>& images) const {
+    const auto join = [](const std::vector<QByteArray>& entries) {
+        QByteArray joined;
+        for (const QByteArray& entry : entries)
+            joined += (joined.isEmpty() ? "" : " ") + entry;
+        return joined;
+    };
+    QByteArray body = "<<";
+    if (!fonts.empty())
+        body += "/Font <<" + join(fonts) + ">>";
+    if (!images.empty())
+        body += " /XObject <<" + join(images) + ">>";
+    sink.object(resources, body + ">>");
+}
 
-    if (outlineRoot) {
-        std::vector<int> items;
-        for (size_t i = 0; i < outline_.size(); ++i)
-            items.push_back(sink.reserve());
-        sink.object(outlineRoot, "<</Type /Outlines /First " + ref(items.front()) + " /Last " +
-                                     ref(items.back()) + " /Count " +
-                                     QByteArray::number(qsizetype(items.size())) + ">>");
-        for (size_t i = 0; i < outline_.size(); ++i) {
-            const OutlineEntry& entry = outline_[i];
-            const int page =
-                pageObjects.at(size_t(std::clamp(entry.pageIndex, 0, int(pageObjects.size()) - 1)));
-            QByteArray body = "<</Title " + textString(entry.title) + " /Parent " + ref(outlineRoot);
-            if (i > 0)
-                body += " /Prev " + ref(items[i - 1]);
-            if (i + 1 < items.size())
-                body += " /Next " + ref(items[i + 1]);
-            body += " /Dest [" + ref(page) + " /XYZ 0 " + number(entry.y) + " null]>>";
-            sink.object(items[i], body);
-        }
+void DocumentWriter::emitOutline(ObjectSink& sink, int outlineRoot, const std::vector<int>& pages) const {
+    std::vector<int> items;
+    for (size_t i = 0; i < m_outline.size(); ++i)
+        items.push_back(sink.reserve());
+    sink.object(outlineRoot, "<</Type /Outlines /First " + ref(items.front()) + " /Last " +
+                                 ref(items.back()) + " /Count " +
+                                 QByteArray::number(qsizetype(items.size())) + ">>");
+    for (size_t i = 0; i < m_outline.size(); ++i) {
+        const OutlineEntry& entry = m_outline[i];
+        const int page = pages.at(size_t(std::clamp(entry.pageIndex, 0, int(pages.size()) - 1)));
+        QByteArray body = "<</Title " + textString(entry.title) + " /Parent " + ref(outlineRoot);
+        if (i > 0)
+            body += " /Prev " + ref(items[i - 1]);
+        if (i + 1 < items.size())
+            body += " /Next " + ref(items[i + 1]);
+        body += " /Dest [" + ref(page) + " /XYZ 0 " + number(entry.y) + " null]>>";
+        sink.object(items[i], body);
     }
-    return sink.finish(catalog, infoObject);
 }
 
 } // namespace ventrale::pdf

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/pdf/font/font_program.h"
 #include "app/pdf/writer/content_stream.h"
-#include "app/pdf/writer/font_program.h"
 #include "app/pdf/writer/pdf_image.h"
 
 #include <QByteArray>
@@ -12,6 +12,9 @@
 #include <vector>
 
 namespace ventrale::pdf {
+
+class ObjectSink;
+struct FontSubset;
 
 // The information dictionary holds these keys and no others. creationDate is a PDF date text such
 // as "D:20250301120000Z".
@@ -33,14 +36,14 @@ public:
     DocumentWriter& operator=(const DocumentWriter&) = delete;
 
     // The resource name ("F1", "F2", ...) under which content streams show glyphs of this face.
-    QByteArray fontName(const std::shared_ptr<const FontProgram>& font);
+    QByteArray fontName(const std::shared_ptr<const font::FontProgram>& font);
     // Records that the pages show this glyph of a face registered with fontName, standing for text
     // (what copying the glyph gives; the first text recorded for a glyph is kept). Glyph 0, which
     // stands in for every character the face lacks, is given no text.
-    void useGlyph(const FontProgram& font, uint16_t glyph, QStringView text);
+    void useGlyph(const font::FontProgram& font, uint16_t glyph, QStringView text);
     // Whether copying the glyph gives text, by what has been recorded so far: a caller that records
     // every glyph before it paints knows which runs to mark with the text they stand for.
-    bool extractsAs(const FontProgram& font, uint16_t glyph, QStringView text) const;
+    bool extractsAs(const font::FontProgram& font, uint16_t glyph, QStringView text) const;
 
     // The resource name ("Im1", ...) of an image.
     QByteArray imageName(const std::shared_ptr<const PdfImage>& image);
@@ -50,11 +53,12 @@ public:
     // An entry of the document outline that opens the page (from 0) with y (PDF user space) at the top.
     void addOutlineEntry(const QString& title, int pageIndex, double y);
 
+    // The whole file. Throws std::invalid_argument when no page has been added.
     QByteArray finish(const DocumentInformation& info) const;
 
 private:
     struct FontUse {
-        std::shared_ptr<const FontProgram> program;
+        std::shared_ptr<const font::FontProgram> program;
         QByteArray name;
         std::vector<bool> used;     // by glyph id
         std::vector<QString> texts; // by glyph id
@@ -69,13 +73,28 @@ private:
         double y;
     };
 
-    double pageWidth_;
-    double pageHeight_;
-    std::vector<FontUse> fonts_;
-    FontUse* lastFont_ = nullptr; // the face of the previous glyph, almost always the next one's
-    std::vector<ImageUse> images_;
-    std::vector<QByteArray> pages_; // content streams, deflated when the file is written
-    std::vector<OutlineEntry> outline_;
+    void emitCatalog(ObjectSink& sink, int catalog, int pageTree, int outlineRoot) const;
+    void emitPageTree(ObjectSink& sink, int pageTree, const std::vector<int>& pages) const;
+    void emitInformation(ObjectSink& sink, int number, const DocumentInformation& info) const;
+    // The pages with their content streams, then the fonts they show; gives the fonts' resource
+    // entries.
+    std::vector<QByteArray> emitPagesAndFonts(ObjectSink& sink, int pageTree, int resources,
+                                              const std::vector<int>& pages) const;
+    // The Type0 font, its CIDFont, descriptor, subset and ToUnicode map; gives its resource entry.
+    QByteArray emitFont(ObjectSink& sink, const FontUse& use, const std::vector<uint16_t>& glyphs,
+                        const FontSubset& subset, const QByteArray& toUnicodeMap) const;
+    std::vector<QByteArray> emitImages(ObjectSink& sink) const;
+    void emitResources(ObjectSink& sink, int resources, const std::vector<QByteArray>& fonts,
+                       const std::vector<QByteArray>& images) const;
+    void emitOutline(ObjectSink& sink, int outlineRoot, const std::vector<int>& pages) const;
+
+    double m_pageWidth;
+    double m_pageHeight;
+    std::vector<FontUse> m_fonts;
+    FontUse* m_lastFont = nullptr; // the face of the previous glyph, almost always the next one's
+    std::vector<ImageUse> m_images;
+    std::vector<QByteArray> m_pages; // content streams, deflated when the file is written
+    std::vector<OutlineEntry> m_outline;
 };
 
 } // namespace ventrale::pdf

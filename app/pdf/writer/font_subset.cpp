@@ -20,7 +20,7 @@ constexpr hb_tag_t droppedTables[] = {
 
 constexpr std::size_t cacheLimit = 64;
 
-QByteArray subsetTag(const FontProgram& program, const std::vector<uint16_t>& glyphs) {
+QByteArray subsetTag(const font::FontProgram& program, const std::vector<uint16_t>& glyphs) {
     uint64_t hash = 1469598103934665603ull;
     auto mix = [&hash](uint8_t byte) {
         hash ^= byte;
@@ -40,12 +40,12 @@ QByteArray subsetTag(const FontProgram& program, const std::vector<uint16_t>& gl
     return tag;
 }
 
-std::shared_ptr<const FontSubset> makeSubset(const FontProgram& program,
+std::shared_ptr<const FontSubset> makeSubset(const font::FontProgram& program,
                                              const std::vector<uint16_t>& glyphs) {
     auto subset = std::make_shared<FontSubset>();
     subset->tag = subsetTag(program, glyphs);
     QByteArray file;
-    HbSubsetInput input(hb_subset_input_create_or_fail());
+    font::HbSubsetInput input(hb_subset_input_create_or_fail());
     if (input) {
         hb_set_t* glyphSet = hb_subset_input_glyph_set(input.get());
         hb_set_add(glyphSet, 0);
@@ -55,9 +55,9 @@ std::shared_ptr<const FontSubset> makeSubset(const FontProgram& program,
         for (hb_tag_t tag : droppedTables)
             hb_set_add(dropped, tag);
         hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
-        HbFace face(hb_subset_or_fail(program.face(), input.get()));
+        font::HbFace face(hb_subset_or_fail(program.face(), input.get()));
         if (face) {
-            HbBlob blob(hb_face_reference_blob(face.get()));
+            font::HbBlob blob(hb_face_reference_blob(face.get()));
             unsigned length = 0;
             const char* data = hb_blob_get_data(blob.get(), &length);
             file = QByteArray(data, qsizetype(length));
@@ -75,33 +75,28 @@ std::shared_ptr<const FontSubset> makeSubset(const FontProgram& program,
 
 namespace {
 
-// Keyed by the storage of the face's bytes; each entry holds a reference to those bytes, so the
-// storage cannot be freed and reused by another face while the entry exists.
+// Keyed by the face's id, which no other face ever has, and the glyph set.
 class SubsetCache {
 public:
-    std::shared_ptr<const FontSubset> find(const FontProgram& program, const std::vector<uint16_t>& glyphs) {
-        std::lock_guard lock(mutex_);
-        auto it = entries_.find(Key{program.bytes().constData(), glyphs});
-        return it == entries_.end() ? nullptr : it->second.subset;
+    std::shared_ptr<const FontSubset> find(const font::FontProgram& program,
+                                           const std::vector<uint16_t>& glyphs) {
+        std::lock_guard lock(m_mutex);
+        auto it = m_entries.find(Key{program.id(), glyphs});
+        return it == m_entries.end() ? nullptr : it->second;
     }
 
-    void insert(const FontProgram& program, const std::vector<uint16_t>& glyphs,
+    void insert(const font::FontProgram& program, const std::vector<uint16_t>& glyphs,
                 std::shared_ptr<const FontSubset> subset) {
-        std::lock_guard lock(mutex_);
-        if (entries_.size() >= cacheLimit)
-            entries_.clear();
-        entries_.try_emplace(Key{program.bytes().constData(), glyphs},
-                             Entry{program.bytes(), std::move(subset)});
+        std::lock_guard lock(m_mutex);
+        if (m_entries.size() >= cacheLimit)
+            m_entries.clear();
+        m_entries.try_emplace(Key{program.id(), glyphs}, std::move(subset));
     }
 
 private:
-    using Key = std::pair<const char*, std::vector<uint16_t>>;
-    struct Entry {
-        QByteArray faceBytes;
-        std::shared_ptr<const FontSubset> subset;
-    };
-    std::mutex mutex_;
-    std::map<Key, Entry> entries_;
+    using Key = std::pair<uint64_t, std::vector<uint16_t>>;
+    std::mutex m_mutex;
+    std::map<Key, std::shared_ptr<const FontSubset>> m_entries;
 };
 
 SubsetCache& subsetCache() {
@@ -111,7 +106,7 @@ SubsetCache& subsetCache() {
 
 } // namespace
 
-std::shared_ptr<const FontSubset> fontSubset(const FontProgram& program,
+std::shared_ptr<const FontSubset> fontSubset(const font::FontProgram& program,
                                              const std::vector<uint16_t>& glyphs) {
     if (auto subset = subsetCache().find(program, glyphs))
         return subset;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/pdf/writer/font_program.h"
+#include "app/pdf/font/font_program.h"
 
 #include <QByteArray>
 
@@ -21,10 +21,11 @@ struct FontSubset {
 
 // Subsets are kept, process-wide and locked, by face and glyph set: a preview rebuilt after a small
 // edit usually asks for the very same sets again. glyphs must be sorted and unique.
-std::shared_ptr<const FontSubset> fontSubset(const FontProgram& program, const std::vector<uint16_t>& glyphs);
+std::shared_ptr<const FontSubset> fontSubset(const font::FontProgram& program,
+                                             const std::vector<uint16_t>& glyphs);
 
 struct SubsetRequest {
-    const FontProgram* program = nullptr;
+    const font::FontProgram* program = nullptr;
     std::vector<uint16_t> glyphs;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+class QImage;
+
 #include <memory>
 
 namespace ventrale::pdf {
@@ -18,13 +20,8 @@ struct PdfImage {
     QByteArray softMask; // deflated 8-bit alpha, empty when the image is opaque
 };
 
-// Images larger than this many pixels are refused before anything is allocated for them.
-inline constexpr qint64 maxImagePixels = 25'000'000;
-
-// Null when the bytes do not decode in full to an image (PNG by libpng, anything else by Qt), or
-// when it has more than maxImagePixels. Decoding writes nothing to standard error.
-// Results are kept for a few recent images (process-wide, locked), since a preview rebuilds the
-// same logo over and over.
-std::shared_ptr<const PdfImage> preparePdfImage(const QByteArray& encoded);
+// The image of these pixels: source passed through when it is a JPEG file of these pixels, the
+// pixels deflated otherwise.
+std::shared_ptr<const PdfImage> encodePdfImage(const QImage& pixels, const QByteArray& source);
 
 } // namespace ventrale::pdf

@@ -16,6 +16,8 @@
 
 #include <QTemporaryFile>
 
+#include <map>
+#include <string_view>
 #include <thread>
 
 #include <unistd.h>
@@ -43,8 +45,8 @@ Proposal withTemplate(Proposal proposal, const QString& name) {
 
 void addTemplateRows() {
     QTest::addColumn<QString>("templateName");
-    for (const char* name : {"classic", "modern", "minimal"})
-        QTest::newRow(name) << QString::fromLatin1(name);
+    for (const QString& name : supportedTemplates())
+        QTest::newRow(qPrintable(name)) << name;
 }
 
 // A proposal whose pricing table alone runs over several pages.
@@ -307,6 +309,94 @@ private Q_SLOTS:
                                       "05 Timeline", "06 Investment", "07 Terms", "08 Notes"}));
     }
 
+    // The outline is a flat list under the root: walking /First and /Next gives the sections in
+    // order, walking /Last and /Prev gives them backwards, and each entry opens its own page.
+    void outlineEntriesAreLinkedBothWays() {
+        const QByteArray pdf = build(sample());
+        const ToolResult json =
+            runOnPdf(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("{pdf}")}, pdf);
+        QCOMPARE(json.exitCode, 0);
+        const QJsonObject objects = QJsonDocument::fromJson(json.out)[QStringLiteral("qpdf")][1].toObject();
+        const auto object = [&](const QJsonValue& ref) {
+            return objects[QStringLiteral("obj:") + ref.toString()][QStringLiteral("value")].toObject();
+        };
+        const QJsonObject catalog =
+            object(objects[QStringLiteral("trailer")][QStringLiteral("value")][QStringLiteral("/Root")]);
+        const QString rootRef = catalog[QStringLiteral("/Outlines")].toString();
+        const QJsonObject root = object(rootRef);
+        const QJsonArray pages = object(catalog[QStringLiteral("/Pages")])[QStringLiteral("/Kids")].toArray();
+
+        const QStringList expected{"01 Executive summary", "02 Objectives", "03 Scope", "04 Deliverables",
+                                   "05 Timeline",          "06 Investment", "07 Terms", "08 Notes"};
+        QCOMPARE(root[QStringLiteral("/Count")].toInt(), int(expected.size()));
+        const auto walk = [&](const char* start, const char* step, const char* end) {
+            QStringList titles;
+            QString ref = root[QLatin1String(start)].toString();
+            QString previous;
+            int lastPage = -1;
+            while (!ref.isEmpty() && titles.size() <= expected.size()) {
+                const QJsonObject entry = object(ref);
+                titles.append(entry[QStringLiteral("/Title")].toString().remove(0, 2));
+                if (entry[QStringLiteral("/Parent")].toString() != rootRef)
+                    return QStringList{QStringLiteral("wrong parent")};
+                // The link back is the entry just left; the first entry has none.
+                if (entry[QLatin1String(end)].toString() != previous)
+                    return QStringList{QStringLiteral("wrong link back at ") + titles.back()};
+                const int page = int(
+                    pages.toVariantList().indexOf(entry[QStringLiteral("/Dest")].toArray().at(0).toString()));
+                if (page < 0)
+                    return QStringList{QStringLiteral("no page for ") + titles.back()};
+                if (std::string_view(start) == "/First" && page < lastPage)
+                    return QStringList{QStringLiteral("page goes back at ") + titles.back()};
+                lastPage = page;
+                previous = ref;
+                ref = entry[QLatin1String(step)].toString();
+            }
+            return titles;
+        };
+        QCOMPARE(walk("/First", "/Next", "/Prev"), expected);
+        QStringList backwards = expected;
+        std::reverse(backwards.begin(), backwards.end());
+        QCOMPARE(walk("/Last", "/Prev", "/Next"), backwards);
+    }
+
+    // The business's contact line holds the email, phone and website that are given, in that order,
+    // in every template.
+    void contactLineHoldsEveryGivenPart_data() {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<QStringList>("parts"); // email, phone, website; "" for one left empty
+        const QString email = QStringLiteral("studio@contact.example");
+        const QString phone = QStringLiteral("+1-555-0100");
+        const QString website = QStringLiteral("contact.example/work");
+        for (const QString& name : supportedTemplates()) {
+            QTest::addRow("%s, all three", qPrintable(name)) << name << QStringList{email, phone, website};
+            QTest::addRow("%s, no email", qPrintable(name)) << name << QStringList{"", phone, website};
+            QTest::addRow("%s, no phone", qPrintable(name)) << name << QStringList{email, "", website};
+            QTest::addRow("%s, no website", qPrintable(name)) << name << QStringList{email, phone, ""};
+        }
+    }
+    void contactLineHoldsEveryGivenPart() {
+        QFETCH(QString, templateName);
+        QFETCH(QStringList, parts);
+        Proposal proposal = withTemplate(sample(), templateName);
+        proposal.businessEmail = parts[0];
+        proposal.businessPhone = parts[1];
+        proposal.businessWebsite = parts[2];
+        parts.removeAll(QString());
+
+        const PageWords words = pdfWords(build(proposal)).value(0);
+        const Word* first = findPhrase(words, parts.front());
+        QVERIFY2(first, qPrintable(parts.front()));
+        QStringList line;
+        for (const Word* word = first; word != words.cend() && line.size() <= parts.size(); ++word) {
+            if (std::abs(word->box.center().y() - first->box.center().y()) < 1)
+                line.append(word->text);
+        }
+        QCOMPARE(line.mid(0, parts.size()), parts);
+        // Nothing else follows on the line: the parts are all of it.
+        QCOMPARE(line.size(), parts.size());
+    }
+
     void sameInputsGiveSameBytes() {
         const Proposal proposal = sample();
         const QByteArray first = build(proposal);
@@ -453,8 +543,8 @@ private Q_SLOTS:
     void templatesChangeOnlyTheLook() {
         const QStringList classic =
             wordTexts(pdfWords(build(withTemplate(sample(), QStringLiteral("classic")))));
-        for (const char* name : {"modern", "minimal"}) {
-            QStringList other = wordTexts(pdfWords(build(withTemplate(sample(), QString::fromLatin1(name)))));
+        for (const QString& name : supportedTemplates()) {
+            QStringList other = wordTexts(pdfWords(build(withTemplate(sample(), name))));
             QStringList sortedClassic = classic;
             sortedClassic.sort();
             other.sort();
@@ -474,9 +564,14 @@ private Q_SLOTS:
     void accentBar_data() {
         QTest::addColumn<QString>("templateName");
         QTest::addColumn<QRect>("bar"); // in points
-        QTest::newRow("classic") << "classic" << QRect(0, 0, 595, 7);
-        QTest::newRow("modern") << "modern" << QRect(387, 0, 208, 12);
-        QTest::newRow("minimal") << "minimal" << QRect(0, 0, 595, 2);
+        const std::map<QString, QRect> bars{{QStringLiteral("classic"), QRect(0, 0, 595, 7)},
+                                            {QStringLiteral("modern"), QRect(387, 0, 208, 12)},
+                                            {QStringLiteral("minimal"), QRect(0, 0, 595, 2)}};
+        for (const QString& name : supportedTemplates()) {
+            const auto bar = bars.find(name);
+            QVERIFY2(bar != bars.end(), qPrintable(QStringLiteral("no accent bar given for ") + name));
+            QTest::newRow(qPrintable(name)) << name << bar->second;
+        }
     }
     void accentBar() {
         QFETCH(QString, templateName);

@@ -70,7 +70,7 @@ private Q_SLOTS:
         const auto fonts = loadProposalFonts();
         const layout::TextStyle style = pdfTextStyle(*fonts, 15);
         QCOMPARE(style.size, 15.0);
-        QVERIFY(style.face.constData() == fonts->regular.constData());
+        QCOMPARE(style.face, fonts->regular);
         QCOMPARE(style.color, pdfColor(0x152931));
         QCOMPARE(style.letterSpacing, 0.0);
         QCOMPARE(style.lineHeight, 1.4);
@@ -86,11 +86,12 @@ private Q_SLOTS:
     void textStyleFaces() {
         QFETCH(int, face);
         const auto fonts = loadProposalFonts();
-        const QByteArray* expected[] = {&fonts->regular, &fonts->semiBold, &fonts->bold, &fonts->extraBold};
+        const layout::FaceHandle* expected[] = {&fonts->regular, &fonts->semiBold, &fonts->bold,
+                                                &fonts->extraBold};
         const layout::TextStyle style =
             pdfTextStyle(*fonts, 8.5, FontFace(face), pdfColor(0x5F6D80), -0.3, 1.72);
-        // The very bytes of the loaded face, so that every build shares one copy.
-        QVERIFY(style.face.constData() == expected[face]->constData());
+        // The very face loaded, so that every build shares its caches.
+        QCOMPARE(style.face, *expected[face]);
         QCOMPARE(style.color, QColor(0x5F, 0x6D, 0x80));
         QCOMPARE(style.letterSpacing, -0.3);
         QCOMPARE(style.lineHeight, 1.72);
@@ -99,7 +100,8 @@ private Q_SLOTS:
     void fontsAreTheFourTrueTypeFaces() {
         const auto fonts = loadProposalFonts();
         const QByteArray trueType("\x00\x01\x00\x00", 4);
-        const QList<QByteArray> faces{fonts->regular, fonts->semiBold, fonts->bold, fonts->extraBold};
+        const QList<QByteArray> faces{fonts->regular->program()->bytes(), fonts->semiBold->program()->bytes(),
+                                      fonts->bold->program()->bytes(), fonts->extraBold->program()->bytes()};
         for (const QByteArray& face : faces) {
             QVERIFY(face.size() > 10000);
             QCOMPARE(face.left(4), trueType);
@@ -115,7 +117,7 @@ private Q_SLOTS:
         const auto first = loadProposalFonts();
         const auto second = loadProposalFonts();
         QCOMPARE(first.get(), second.get());
-        QVERIFY(first->bold.constData() == second->bold.constData());
+        QCOMPARE(first->bold, second->bold);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "app/pdf/layout/document.h"
+#include "app/pdf/paint/write_document.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -22,9 +23,9 @@ QByteArray readFont(const QString& name) {
 }
 
 struct Faces {
-    QByteArray regular = readFont(QStringLiteral("PublicSans-Regular.ttf"));
-    QByteArray bold = readFont(QStringLiteral("PublicSans-Bold.ttf"));
-    QByteArray extraBold = readFont(QStringLiteral("PublicSans-ExtraBold.ttf"));
+    FaceHandle regular = FontFace::fromBytes(readFont(QStringLiteral("PublicSans-Regular.ttf")));
+    FaceHandle bold = FontFace::fromBytes(readFont(QStringLiteral("PublicSans-Bold.ttf")));
+    FaceHandle extraBold = FontFace::fromBytes(readFont(QStringLiteral("PublicSans-ExtraBold.ttf")));
 };
 
 const Faces& faces() {
@@ -32,7 +33,7 @@ const Faces& faces() {
     return f;
 }
 
-TextStyle style(const QByteArray& face, double size, QColor color = QColor(0x15, 0x29, 0x31)) {
+TextStyle style(const FaceHandle& face, double size, QColor color = QColor(0x15, 0x29, 0x31)) {
     TextStyle s;
     s.face = face;
     s.size = size;
@@ -164,16 +165,16 @@ class TestPdfDocument : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(dir_.isValid());
-        pdf_ = writeDocument(sampleDocument(8));
-        path_ = dir_.filePath(QStringLiteral("document.pdf"));
-        QFile file(path_);
+        QVERIFY(m_dir.isValid());
+        m_pdf = ventrale::paint::writeDocument(sampleDocument(8));
+        m_path = m_dir.filePath(QStringLiteral("document.pdf"));
+        QFile file(m_path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(pdf_);
+        file.write(m_pdf);
     }
 
     void qpdfFindsNoFault() {
-        const ToolResult result = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path_});
+        const ToolResult result = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), m_path});
         QCOMPARE(result.exitCode, 0);
         QVERIFY2(result.output.contains(QStringLiteral("No syntax or stream encoding errors")),
                  qPrintable(result.output));
@@ -182,7 +183,7 @@ private Q_SLOTS:
 
     void textExtractsInReadingOrderWithSpaces() {
         const ToolResult result =
-            runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path_, QStringLiteral("-")});
+            runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), m_path, QStringLiteral("-")});
         QCOMPARE(result.exitCode, 0);
         const QString t = result.output;
         const QStringList inOrder{
@@ -207,7 +208,7 @@ private Q_SLOTS:
     }
 
     void fontsAreEmbeddedSubsetsWithToUnicode() {
-        const ToolResult result = runTool(QStringLiteral("pdffonts"), {path_});
+        const ToolResult result = runTool(QStringLiteral("pdffonts"), {m_path});
         QCOMPARE(result.exitCode, 0);
         const QStringList lines = result.output.split(u'\n', Qt::SkipEmptyParts).mid(2);
         QCOMPARE(lines.size(), 3);
@@ -224,25 +225,27 @@ private Q_SLOTS:
     }
 
     void sameDocumentGivesTheSameBytes() {
-        QCOMPARE(writeDocument(sampleDocument(8)), pdf_);
-        QVERIFY(writeDocument(sampleDocument(7)) != pdf_);
+        QCOMPARE(ventrale::paint::writeDocument(sampleDocument(8)), m_pdf);
+        QVERIFY(ventrale::paint::writeDocument(sampleDocument(7)) != m_pdf);
     }
 
     void buildsOnTwoThreadsAtOnceAgree() {
-        auto a = std::async(std::launch::async, [] { return writeDocument(sampleDocument(12)); });
-        auto b = std::async(std::launch::async, [] { return writeDocument(sampleDocument(12)); });
+        auto a =
+            std::async(std::launch::async, [] { return ventrale::paint::writeDocument(sampleDocument(12)); });
+        auto b =
+            std::async(std::launch::async, [] { return ventrale::paint::writeDocument(sampleDocument(12)); });
         QCOMPARE(a.get(), b.get());
     }
 
     void outlineListsTheSections() {
-        QVERIFY(pdf_.contains("/Title (01 Section)"));
-        QVERIFY(pdf_.contains("/Title (08 Section)"));
+        QVERIFY(m_pdf.contains("/Title (01 Section)"));
+        QVERIFY(m_pdf.contains("/Title (08 Section)"));
     }
 
 private:
-    QTemporaryDir dir_;
-    QByteArray pdf_;
-    QString path_;
+    QTemporaryDir m_dir;
+    QByteArray m_pdf;
+    QString m_path;
 };
 
 QTEST_GUILESS_MAIN(TestPdfDocument)

@@ -19,14 +19,14 @@ QByteArray readFont(const char* name) {
     return file.readAll();
 }
 
-const QByteArray& regular() {
-    static const QByteArray bytes = readFont("PublicSans-Regular.ttf");
-    return bytes;
+const FaceHandle& regular() {
+    static const FaceHandle face = FontFace::fromBytes(readFont("PublicSans-Regular.ttf"));
+    return face;
 }
 
-const QByteArray& bold() {
-    static const QByteArray bytes = readFont("PublicSans-Bold.ttf");
-    return bytes;
+const FaceHandle& bold() {
+    static const FaceHandle face = FontFace::fromBytes(readFont("PublicSans-Bold.ttf"));
+    return face;
 }
 
 TextStyle style(double size = 10, double lineHeight = 1.4) {
@@ -176,7 +176,7 @@ private Q_SLOTS:
     // line does not break there, nothing is drawn.
     void softHyphenShowsOnlyWhereTheLineBreaks() {
         const QString word = QStringLiteral("Typo\u00ADgraphy");
-        const uint16_t hyphen = FontFace::forBytes(regular())->shape(u"-")->glyphs.front().id;
+        const uint16_t hyphen = regular()->shape(u"-")->glyphs.front().id;
         const auto whole = layoutParagraph({{TextRun{word, style()}}}, 500);
         QCOMPARE(whole.size(), size_t(1));
         const TextItem& unbroken = std::get<TextItem>(whole[0].frame.items.front());
@@ -193,7 +193,7 @@ private Q_SLOTS:
 
     void lineHeightAddsSpaceBetweenLinesOnly() {
         const TextStyle s = style(8.5, 1.72);
-        const auto face = FontFace::forBytes(s.face);
+        const auto& face = s.face;
         const double box = face->ascent(8.5) + face->descent(8.5);
         const Frame one = layoutBlock(text(QStringLiteral("a"), s), {500});
         const Frame three = layoutBlock(text(QStringLiteral("a\nb\nc"), s), {500});
@@ -224,7 +224,7 @@ private Q_SLOTS:
             {TextRun{QStringLiteral("Name"), big}, TextRun{QStringLiteral("   Company"), style(8)}}};
         const Frame frame = layoutBlock(Block{p}, {500});
         QCOMPARE(texts(frame), (QStringList{"Name", "   Company"}));
-        const auto face = FontFace::forBytes(bold());
+        const auto& face = bold();
         QCOMPARE(frame.height, face->ascent(20) + face->descent(20));
         const auto& name = std::get<TextItem>(frame.items[0]);
         const auto& company = std::get<TextItem>(frame.items[1]);
@@ -232,12 +232,22 @@ private Q_SLOTS:
         QVERIFY(company.origin.x() > name.origin.x());
     }
 
-    void copiesOfAFaceShareOneFace() {
-        const QByteArray copy(regular().constData(), regular().size());
-        QVERIFY(copy.constData() != regular().constData());
-        QCOMPARE(FontFace::forBytes(copy).get(), FontFace::forBytes(regular()).get());
-        QVERIFY(FontFace::forBytes(bold()).get() != FontFace::forBytes(regular()).get());
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, FontFace::forBytes(QByteArray("not a font")));
+    // A face is its own identity: one made again from the same file is another face, with an id
+    // of its own, so caches keyed by faces never take one for the other.
+    void everyFaceHasAnIdentityOfItsOwn() {
+        const QByteArray bytes = regular()->program()->bytes();
+        const FaceHandle again = FontFace::fromBytes(bytes);
+        QVERIFY(again != regular());
+        QVERIFY(again->program()->id() != regular()->program()->id());
+        QVERIFY(bold()->program()->id() != regular()->program()->id());
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, FontFace::fromBytes(QByteArray("not a font")));
+    }
+
+    void aStyleWithoutAFaceIsRefused() {
+        TextStyle faceless = style();
+        faceless.face = nullptr;
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 layoutBlock(text(QStringLiteral("a"), faceless), {500}));
     }
 
     void flexibleChildrenShareTheSpaceLeft() {
@@ -375,10 +385,10 @@ private Q_SLOTS:
     }
 
     void paragraphSplitsBetweenLinesAcrossPages() {
-        QString long_;
+        QString longText;
         for (int i = 0; i < 120; ++i)
-            long_ += QStringLiteral("Line %1\n").arg(i);
-        const LaidOutPages pages = layoutPages(flowOf({text(long_.trimmed())}));
+            longText += QStringLiteral("Line %1\n").arg(i);
+        const LaidOutPages pages = layoutPages(flowOf({text(longText.trimmed())}));
         QVERIFY(pages.pages.size() >= 2);
         const double bottom = 841.8898 - 56;
         int count = 0;
@@ -393,7 +403,7 @@ private Q_SLOTS:
         QCOMPARE(count, 120);
         // The second page starts at the top margin with the next line.
         const auto& first = std::get<TextItem>(pages.pages[1].items.front());
-        const auto face = FontFace::forBytes(regular());
+        const auto& face = regular();
         QVERIFY(qAbs(first.origin.y() - (48 + face->ascent(10))) < 1e-9);
     }
 
@@ -483,7 +493,7 @@ private Q_SLOTS:
             const TextItem* footer = findText(pages.pages[size_t(i)], "Page");
             QVERIFY(footer);
             QCOMPARE(footer->text, QStringLiteral("Page %1 of 3").arg(i + 1));
-            const auto face = FontFace::forBytes(regular());
+            const auto& face = regular();
             QVERIFY(qAbs(footer->origin.y() - (841.8898 - 56 - face->descent(10))) < 1e-9);
         }
     }

@@ -24,46 +24,13 @@ QByteArray encode(const QImage& image, const char* format) {
     return bytes;
 }
 
-std::shared_ptr<const FontProgram> regular() {
+std::shared_ptr<const ventrale::font::FontProgram> regular() {
     static const auto program = [] {
         QFile file(QStringLiteral(":/packages/korvani_core/fonts/PublicSans-Regular.ttf"));
         file.open(QIODevice::ReadOnly);
-        return FontProgram::fromBytes(file.readAll());
+        return ventrale::font::FontProgram::fromBytes(file.readAll());
     }();
     return program;
-}
-
-QByteArray bigEndian(quint32 v) {
-    QByteArray out;
-    for (int shift : {24, 16, 8, 0})
-        out += char(v >> shift);
-    return out;
-}
-
-QByteArray pngChunk(const char* type, const QByteArray& data) {
-    const QByteArray chunk = bigEndian(quint32(data.size()));
-    const QByteArray body = QByteArray(type) + data;
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()));
-    return chunk + body + bigEndian(quint32(crc));
-}
-
-// A white PNG of one bit per pixel, built by hand so that even a huge one stays small.
-QByteArray bilevelPng(int width, int height) {
-    const int rowBytes = (width + 7) / 8;
-    QByteArray raw;
-    raw.reserve(qsizetype(height) * (rowBytes + 1));
-    for (int y = 0; y < height; ++y)
-        raw += char(0) + QByteArray(rowBytes, char(0xFF));
-    uLongf size = compressBound(uLong(raw.size()));
-    QByteArray packed(qsizetype(size), Qt::Uninitialized);
-    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.constData()),
-             uLong(raw.size()));
-    packed.resize(qsizetype(size));
-    // Bit depth 1, greyscale, no interlacing.
-    const QByteArray header =
-        bigEndian(quint32(width)) + bigEndian(quint32(height)) + QByteArray("\x01\0\0\0\0", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", packed) +
-           pngChunk("IEND", {});
 }
 
 QByteArray inflate(const QByteArray& data) {
@@ -234,11 +201,10 @@ private Q_SLOTS:
         }
     }
 
-    void pngWithAlphaGetsASoftMask() {
+    void translucentPixelsGetASoftMask() {
         QImage image(3, 2, QImage::Format_ARGB32);
         image.fill(qRgba(255, 0, 0, 128));
-        const auto prepared = preparePdfImage(encode(image, "PNG"));
-        QVERIFY(prepared);
+        const auto prepared = encodePdfImage(image, encode(image, "PNG"));
         QCOMPARE(prepared->filter, QByteArray("FlateDecode"));
         QCOMPARE(prepared->colorSpace, QByteArray("DeviceRGB"));
         QCOMPARE(inflate(prepared->data), QByteArray("\xFF\x00\x00\xFF\x00\x00\xFF\x00\x00"
@@ -247,39 +213,30 @@ private Q_SLOTS:
         QCOMPARE(inflate(prepared->softMask), QByteArray(6, char(128)));
     }
 
-    void jpegPassesThrough() {
+    void grayPixelsAreOneComponent() {
+        QImage image(2, 1, QImage::Format_Grayscale8);
+        image.fill(0x40);
+        const auto prepared = encodePdfImage(image, {});
+        QCOMPARE(prepared->colorSpace, QByteArray("DeviceGray"));
+        QCOMPARE(inflate(prepared->data), QByteArray(2, char(0x40)));
+        QVERIFY(prepared->softMask.isEmpty());
+    }
+
+    // JPEG bytes pass through as they are; without them (pixels turned to the file's orientation)
+    // the same pixels are deflated.
+    void jpegPassesThroughOnlyAsStored() {
         QImage image(16, 8, QImage::Format_RGB32);
         image.fill(Qt::blue);
         const QByteArray jpeg = encode(image, "JPEG");
-        const auto prepared = preparePdfImage(jpeg);
-        QVERIFY(prepared);
-        QCOMPARE(prepared->filter, QByteArray("DCTDecode"));
-        QCOMPARE(prepared->colorSpace, QByteArray("DeviceRGB"));
-        QCOMPARE(prepared->data, jpeg);
-        QCOMPARE(prepared->width, 16);
-    }
-
-    void badImagesAreRefused_data() {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("not an image") << QByteArray("hello");
-        QImage image(8, 8, QImage::Format_RGB32);
-        image.fill(Qt::green);
-        QTest::newRow("truncated PNG") << encode(image, "PNG").left(40);
-        // A complete bi-level image: tiny as a file, 30 million pixels once decoded.
-        QTest::newRow("over the pixel limit") << bilevelPng(6000, 5000);
-    }
-
-    void badImagesAreRefused() {
-        QFETCH(QByteArray, bytes);
-        QVERIFY(!preparePdfImage(bytes));
-    }
-
-    void largeImageWithinThePixelLimitIsKept() {
-        const auto prepared = preparePdfImage(bilevelPng(5000, 5000));
-        QVERIFY(prepared);
-        QCOMPARE(prepared->width, 5000);
-        QCOMPARE(prepared->colorSpace, QByteArray("DeviceGray"));
+        const QImage pixels = QImage::fromData(jpeg);
+        const auto stored = encodePdfImage(pixels, jpeg);
+        QCOMPARE(stored->filter, QByteArray("DCTDecode"));
+        QCOMPARE(stored->colorSpace, QByteArray("DeviceRGB"));
+        QCOMPARE(stored->data, jpeg);
+        QCOMPARE(stored->width, 16);
+        const auto turned = encodePdfImage(pixels, {});
+        QCOMPARE(turned->filter, QByteArray("FlateDecode"));
+        QCOMPARE(inflate(turned->data).size(), 16 * 8 * 3);
     }
 };
 

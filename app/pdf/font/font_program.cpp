@@ -1,8 +1,10 @@
-#include "app/pdf/writer/font_program.h"
+#include "app/pdf/font/font_program.h"
 
 #include <hb-ot.h>
 
-namespace ventrale::pdf {
+#include <atomic>
+
+namespace ventrale::font {
 
 namespace {
 
@@ -36,38 +38,40 @@ QByteArray nameWithoutSpaces(hb_face_t* face) {
 } // namespace
 
 std::shared_ptr<const FontProgram> FontProgram::fromBytes(const QByteArray& bytes) {
+    static std::atomic<uint64_t> lastId{0};
     std::shared_ptr<FontProgram> program(new FontProgram);
-    program->bytes_ = bytes;
-    program->blob_.reset(hb_blob_create(program->bytes_.constData(), unsigned(program->bytes_.size()),
-                                        HB_MEMORY_MODE_READONLY, nullptr, nullptr));
-    program->face_.reset(hb_face_create(program->blob_.get(), 0));
-    program->glyphCount_ = hb_face_get_glyph_count(program->face_.get());
-    program->unitsPerEm_ = hb_face_get_upem(program->face_.get());
-    if (program->glyphCount_ == 0 || program->unitsPerEm_ == 0)
+    program->m_id = ++lastId;
+    program->m_bytes = bytes;
+    program->m_blob.reset(hb_blob_create(program->m_bytes.constData(), unsigned(program->m_bytes.size()),
+                                         HB_MEMORY_MODE_READONLY, nullptr, nullptr));
+    program->m_face.reset(hb_face_create(program->m_blob.get(), 0));
+    program->m_glyphCount = hb_face_get_glyph_count(program->m_face.get());
+    program->m_unitsPerEm = hb_face_get_upem(program->m_face.get());
+    if (program->m_glyphCount == 0 || program->m_unitsPerEm == 0)
         return nullptr;
-    hb_face_make_immutable(program->face_.get());
-    program->font_.reset(hb_font_create(program->face_.get()));
-    hb_font_make_immutable(program->font_.get());
+    hb_face_make_immutable(program->m_face.get());
+    program->m_font.reset(hb_font_create(program->m_face.get()));
+    hb_font_make_immutable(program->m_font.get());
 
-    hb_font_t* font = program->font_.get();
+    hb_font_t* font = program->m_font.get();
     hb_position_t value = 0;
     if (hb_ot_metrics_get_position(font, HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER, &value))
-        program->ascender_ = value;
+        program->m_ascender = value;
     if (hb_ot_metrics_get_position(font, HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, &value))
-        program->descender_ = value;
-    if (program->ascender_ == 0 && program->descender_ == 0) {
-        program->ascender_ = int(program->unitsPerEm_ * 4 / 5);
-        program->descender_ = -int(program->unitsPerEm_ / 5);
+        program->m_descender = value;
+    if (program->m_ascender == 0 && program->m_descender == 0) {
+        program->m_ascender = int(program->m_unitsPerEm * 4 / 5);
+        program->m_descender = -int(program->m_unitsPerEm / 5);
     }
-    program->capHeight_ =
-        hb_ot_metrics_get_position(font, HB_OT_METRICS_TAG_CAP_HEIGHT, &value) ? value : program->ascender_;
-    program->boundingBox_ = headBoundingBox(program->face_.get());
-    program->postScriptName_ = nameWithoutSpaces(program->face_.get());
+    program->m_capHeight =
+        hb_ot_metrics_get_position(font, HB_OT_METRICS_TAG_CAP_HEIGHT, &value) ? value : program->m_ascender;
+    program->m_boundingBox = headBoundingBox(program->m_face.get());
+    program->m_postScriptName = nameWithoutSpaces(program->m_face.get());
     return program;
 }
 
 int FontProgram::advance(unsigned glyph) const {
-    return hb_font_get_glyph_h_advance(font_.get(), glyph);
+    return hb_font_get_glyph_h_advance(m_font.get(), glyph);
 }
 
-} // namespace ventrale::pdf
+} // namespace ventrale::font

@@ -1,11 +1,15 @@
-#include "app/pdf/layout/page_painter.h"
+#include "app/pdf/paint/page_painter.h"
 
 #include "app/pdf/layout/line_breaks.h"
+#include "app/pdf/paint/pdf_images.h"
+#include "app/pdf/writer/document_writer.h"
 
 #include <algorithm>
 #include <optional>
 
-namespace ventrale::layout {
+namespace ventrale::paint {
+
+using namespace layout;
 
 namespace {
 
@@ -53,75 +57,75 @@ void recordGlyphs(pdf::DocumentWriter& writer, const LaidOutPages& pages) {
 class PagePainter {
 public:
     PagePainter(pdf::DocumentWriter& writer, double pageHeight)
-        : writer_(writer)
-        , pageHeight_(pageHeight) {}
+        : m_writer(writer)
+        , m_pageHeight(pageHeight) {}
 
     void operator()(const FillItem& item) {
         fillColor(item.color);
-        stream_.appendRoundedRectangle(toPdf(item.rect), item.radius);
-        stream_.fill();
+        m_stream.appendRoundedRectangle(toPdf(item.rect), item.radius);
+        m_stream.fill();
     }
 
     void operator()(const StrokeItem& item) {
-        if (strokeColor_ != item.color) {
-            stream_.setStrokeColor(item.color);
-            strokeColor_ = item.color;
+        if (m_strokeColor != item.color) {
+            m_stream.setStrokeColor(item.color);
+            m_strokeColor = item.color;
         }
-        if (lineWidth_ != item.width) {
-            stream_.setLineWidth(item.width);
-            lineWidth_ = item.width;
+        if (m_lineWidth != item.width) {
+            m_stream.setLineWidth(item.width);
+            m_lineWidth = item.width;
         }
-        stream_.appendRoundedRectangle(toPdf(item.rect), item.radius);
-        stream_.stroke();
+        m_stream.appendRoundedRectangle(toPdf(item.rect), item.radius);
+        m_stream.stroke();
     }
 
     void operator()(const TextItem& item) {
-        const pdf::FontProgram& program = *item.face->program();
-        const QByteArray font = writer_.fontName(item.face->program());
+        const font::FontProgram& program = *item.face->program();
+        const QByteArray font = m_writer.fontName(item.face->program());
         const double scale = item.size / program.unitsPerEm();
-        glyphs_.clear();
+        m_glyphs.clear();
         // Letter-spaced glyphs, glyphs the face lacks and glyphs that copy as other text than they
         // stand for here are marked with the text of the whole item.
         bool marked = item.letterSpacing > 0;
         for (const TextGlyph& glyph : item.glyphs) {
-            marked = marked || !writer_.extractsAs(program, glyph.id, glyphText(item, glyph));
-            glyphs_.push_back({glyph.id, glyph.x, program.advance(glyph.id) * scale});
+            marked = marked || !m_writer.extractsAs(program, glyph.id, glyphText(item, glyph));
+            m_glyphs.push_back({glyph.id, glyph.x, program.advance(glyph.id) * scale});
         }
         marked = marked && !item.glyphs.empty();
         fillColor(item.color);
         if (marked)
-            stream_.beginActualText(itemText(item));
-        stream_.showGlyphs(font, item.size, item.letterSpacing, item.origin.x(),
-                           pageHeight_ - item.origin.y(), glyphs_);
+            m_stream.beginActualText(itemText(item));
+        m_stream.showGlyphs(font, item.size, item.letterSpacing, item.origin.x(),
+                            m_pageHeight - item.origin.y(), m_glyphs);
         if (marked)
-            stream_.endMarkedContent();
+            m_stream.endMarkedContent();
     }
 
     void operator()(const ImageItem& item) {
-        stream_.drawImage(writer_.imageName(item.image), toPdf(item.rect));
+        m_stream.drawImage(m_writer.imageName(pdfImage(item.image)), toPdf(item.rect));
     }
 
-    const pdf::ContentStream& stream() const { return stream_; }
+    const pdf::ContentStream& stream() const { return m_stream; }
 
 private:
     pdf::PdfRect toPdf(const QRectF& rect) const {
-        return {rect.x(), pageHeight_ - rect.bottom(), rect.width(), rect.height()};
+        return {rect.x(), m_pageHeight - rect.bottom(), rect.width(), rect.height()};
     }
 
     void fillColor(const QColor& color) {
-        if (fillColor_ != color) {
-            stream_.setFillColor(color);
-            fillColor_ = color;
+        if (m_fillColor != color) {
+            m_stream.setFillColor(color);
+            m_fillColor = color;
         }
     }
 
-    pdf::DocumentWriter& writer_;
-    double pageHeight_;
-    pdf::ContentStream stream_;
-    std::vector<pdf::PlacedGlyph> glyphs_;
-    std::optional<QColor> fillColor_;
-    std::optional<QColor> strokeColor_;
-    std::optional<double> lineWidth_;
+    pdf::DocumentWriter& m_writer;
+    double m_pageHeight;
+    pdf::ContentStream m_stream;
+    std::vector<pdf::PlacedGlyph> m_glyphs;
+    std::optional<QColor> m_fillColor;
+    std::optional<QColor> m_strokeColor;
+    std::optional<double> m_lineWidth;
 };
 
 } // namespace
@@ -140,4 +144,4 @@ QByteArray paintPages(const LaidOutPages& pages, const pdf::DocumentInformation&
     return writer.finish(info);
 }
 
-} // namespace ventrale::layout
+} // namespace ventrale::paint

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace ventrale::pdf {
+namespace ventrale::font {
 
 // Every HarfBuzz handle lives in a unique_ptr that knows its destroy function.
 template <auto destroy> struct HbDeleter {
@@ -19,4 +19,4 @@ using HbBuffer = std::unique_ptr<hb_buffer_t, HbDeleter<hb_buffer_destroy>>;
 using HbShapePlan = std::unique_ptr<hb_shape_plan_t, HbDeleter<hb_shape_plan_destroy>>;
 using HbSubsetInput = std::unique_ptr<hb_subset_input_t, HbDeleter<hb_subset_input_destroy>>;
 
-} // namespace ventrale::pdf
+} // namespace ventrale::font

@@ -5,9 +5,9 @@
 
 #include <QByteArray>
 
-namespace ventrale::layout {
+namespace ventrale::paint {
 
 // Paints finished pages through the writer and serialises the file.
-QByteArray paintPages(const LaidOutPages& pages, const pdf::DocumentInformation& info);
+QByteArray paintPages(const layout::LaidOutPages& pages, const pdf::DocumentInformation& info);
 
-} // namespace ventrale::layout
+} // namespace ventrale::paint

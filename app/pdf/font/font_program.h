@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/pdf/font/hb_handles.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace ventrale::font {
+
+// A TrueType face: its file, its HarfBuzz face and font, and its metrics; the engine shapes with it
+// and the writer embeds it. Immutable after creation, so one instance serves every thread. Each
+// instance has an id of its own for the life of the process: caches keyed by a face use it, so a
+// face made later can never be taken for one that has gone.
+class FontProgram {
+public:
+    // Null when the bytes are not a face HarfBuzz can read.
+    static std::shared_ptr<const FontProgram> fromBytes(const QByteArray& bytes);
+
+    FontProgram(const FontProgram&) = delete;
+    FontProgram& operator=(const FontProgram&) = delete;
+
+    uint64_t id() const { return m_id; }
+    const QByteArray& bytes() const { return m_bytes; }
+    hb_face_t* face() const { return m_face.get(); }
+    hb_font_t* font() const { return m_font.get(); }
+
+    unsigned unitsPerEm() const { return m_unitsPerEm; }
+    unsigned glyphCount() const { return m_glyphCount; }
+    int ascender() const { return m_ascender; }
+    int descender() const { return m_descender; } // negative below the baseline
+    int capHeight() const { return m_capHeight; }
+    const std::array<int, 4>& boundingBox() const { return m_boundingBox; } // xMin yMin xMax yMax
+    const QByteArray& postScriptName() const { return m_postScriptName; }
+
+    // Horizontal advance in font units.
+    int advance(unsigned glyph) const;
+
+private:
+    FontProgram() = default;
+
+    uint64_t m_id = 0;
+    QByteArray m_bytes;
+    HbBlob m_blob;
+    HbFace m_face;
+    HbFont m_font;
+    unsigned m_unitsPerEm = 1000;
+    unsigned m_glyphCount = 0;
+    int m_ascender = 0;
+    int m_descender = 0;
+    int m_capHeight = 0;
+    std::array<int, 4> m_boundingBox{};
+    QByteArray m_postScriptName;
+};
+
+} // namespace ventrale::font

@@ -1,0 +1,14 @@
+#include "app/pdf/paint/write_document.h"
+
+#include "app/pdf/layout/page_flow.h"
+#include "app/pdf/paint/page_painter.h"
+
+namespace ventrale::paint {
+
+QByteArray writeDocument(const layout::Document& document) {
+    const layout::DocumentInfo& info = document.info;
+    return paintPages(layout::layoutPages(document.flow),
+                      {info.title, info.author, info.creator, info.producer, info.creationDate});
+}
+
+} // namespace ventrale::paint

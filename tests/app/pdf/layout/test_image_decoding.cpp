@@ -1,0 +1,97 @@
+#include "app/pdf/layout/image.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTest>
+
+#include <zlib.h>
+
+using namespace ventrale::layout;
+
+namespace {
+
+QByteArray encode(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QByteArray bigEndian(quint32 v) {
+    QByteArray out;
+    for (int shift : {24, 16, 8, 0})
+        out += char(v >> shift);
+    return out;
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data) {
+    const QByteArray chunk = bigEndian(quint32(data.size()));
+    const QByteArray body = QByteArray(type) + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()));
+    return chunk + body + bigEndian(quint32(crc));
+}
+
+// A white PNG of one bit per pixel, built by hand so that even a huge one stays small.
+QByteArray bilevelPng(int width, int height) {
+    const int rowBytes = (width + 7) / 8;
+    QByteArray raw;
+    raw.reserve(qsizetype(height) * (rowBytes + 1));
+    for (int y = 0; y < height; ++y)
+        raw += char(0) + QByteArray(rowBytes, char(0xFF));
+    uLongf size = compressBound(uLong(raw.size()));
+    QByteArray packed(qsizetype(size), Qt::Uninitialized);
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.constData()),
+             uLong(raw.size()));
+    packed.resize(qsizetype(size));
+    // Bit depth 1, greyscale, no interlacing.
+    const QByteArray header =
+        bigEndian(quint32(width)) + bigEndian(quint32(height)) + QByteArray("\x01\0\0\0\0", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", packed) +
+           pngChunk("IEND", {});
+}
+
+} // namespace
+
+class TestImageDecoding : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void badImagesAreRefused_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not an image") << QByteArray("hello");
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QTest::newRow("truncated PNG") << encode(image, "PNG").left(40);
+        // A complete bi-level image: tiny as a file, 30 million pixels once decoded.
+        QTest::newRow("over the pixel limit") << bilevelPng(6000, 5000);
+    }
+
+    void badImagesAreRefused() {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!decodeImage(bytes));
+    }
+
+    void largeImageWithinThePixelLimitIsKept() {
+        const auto decoded = decodeImage(bilevelPng(5000, 5000));
+        QVERIFY(decoded);
+        QCOMPARE(decoded->width(), 5000);
+        QCOMPARE(decoded->height(), 5000);
+        QVERIFY(decoded->pixels.allGray());
+    }
+
+    void decodedImagesKeepTheirSourceAndAreShared() {
+        QImage image(16, 8, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        const QByteArray jpeg = encode(image, "JPEG");
+        const auto decoded = decodeImage(jpeg);
+        QVERIFY(decoded);
+        QCOMPARE(decoded->source, jpeg);
+        QCOMPARE(QSize(decoded->width(), decoded->height()), QSize(16, 8));
+        QCOMPARE(decodeImage(QByteArray(jpeg.constData(), jpeg.size())).get(), decoded.get());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImageDecoding)
+#include "test_image_decoding.moc"

@@ -1,0 +1,155 @@
+#include "app/pdf/font/font_program.h"
+#include "app/pdf/writer/content_stream.h"
+#include "app/pdf/writer/document_writer.h"
+#include "app/pdf/writer/glyph_widths.h"
+#include "app/pdf/writer/object_sink.h"
+#include "app/pdf/writer/to_unicode.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace ventrale::pdf;
+using ventrale::font::FontProgram;
+
+namespace {
+
+std::shared_ptr<const FontProgram> regular() {
+    static const auto program = [] {
+        QFile file(QStringLiteral(":/packages/korvani_core/fonts/PublicSans-Regular.ttf"));
+        file.open(QIODevice::ReadOnly);
+        return FontProgram::fromBytes(file.readAll());
+    }();
+    return program;
+}
+
+// The body of object number in a file, between "N 0 obj\n" and "\nendobj".
+QByteArray objectBody(const QByteArray& pdf, int number) {
+    const QByteArray start = "\n" + QByteArray::number(number) + " 0 obj\n";
+    const qsizetype from = pdf.indexOf(start);
+    if (from < 0)
+        return {};
+    const qsizetype begin = from + start.size();
+    return pdf.mid(begin, pdf.indexOf("\nendobj\n", begin) - begin);
+}
+
+} // namespace
+
+// Whole objects compared with the text they must be, byte for byte.
+class TestPdfObjects : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Numbers are handed out in order and may be written in any order; the table lists each
+    // object's offset and the trailer names the root and the information.
+    void objectsAndCrossReferenceTable() {
+        ObjectSink sink;
+        const int first = sink.reserve();
+        const int second = sink.reserve();
+        sink.stream(second, "/Filter /FlateDecode", "xyz");
+        sink.object(first, "<</Type /Catalog>>");
+        const QByteArray pdf = sink.finish(first, second);
+        const QByteArray body =
+            "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n"
+            "2 0 obj\n<</Filter /FlateDecode /Length 3>>\nstream\nxyz\nendstream\nendobj\n"
+            "1 0 obj\n<</Type /Catalog>>\nendobj\n"
+            "xref\n0 3\n"
+            "0000000000 65535 f \n"
+            "0000000086 00000 n \n"
+            "0000000015 00000 n \n"
+            "trailer\n<</Size 3 /Root 1 0 R /Info 2 0 R /ID [<";
+        QCOMPARE(pdf.left(body.size()), body);
+        QCOMPARE(pdf.indexOf("0000000086"), body.indexOf("0000000086"));
+        QCOMPARE(pdf.mid(86, 8), QByteArray("1 0 obj\n"));
+        QVERIFY(QRegularExpression(QStringLiteral("> <[0-9A-F]{32}>\\]>>\nstartxref\n120\n%%EOF\n$"))
+                    .match(QString::fromLatin1(pdf.mid(body.size() + 32)))
+                    .hasMatch());
+        QCOMPARE(ref(12), QByteArray("12 0 R"));
+    }
+
+    void glyphWidthsRunOverConsecutiveIds() {
+        const auto program = regular();
+        QCOMPARE(widthArray(*program, {}), QByteArray("[]"));
+        QCOMPARE(widthArray(*program, {3, 36, 37, 38, 68}),
+                 QByteArray("[3 [710] 36 [707 693.5 707] 68 [766]]"));
+        QCOMPARE(thousandths(1234, 2048), 602.54);
+    }
+
+    // Glyphs without text are left out; every hundred mappings start a new block.
+    void toUnicodeMapsGlyphsToTheirText() {
+        std::vector<QString> texts(300);
+        texts[36] = QStringLiteral("A");
+        texts[41] = QStringLiteral("fi");
+        QCOMPARE(toUnicodeCMap({3, 36, 41}, texts),
+                 QByteArray("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                            "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                            "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                            "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n"
+                            "2 beginbfchar\n<0024> <0041>\n<0029> <00660069>\nendbfchar\n"
+                            "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n"));
+        std::vector<uint16_t> many;
+        for (uint16_t glyph = 100; glyph < 250; ++glyph) {
+            many.push_back(glyph);
+            texts[glyph] = QStringLiteral("x");
+        }
+        const QByteArray blocks = toUnicodeCMap(many, texts);
+        QCOMPARE(blocks.count("beginbfchar"), 2);
+        QVERIFY(blocks.contains("100 beginbfchar\n<0064> <0078>\n"));
+        QVERIFY(blocks.contains("endbfchar\n50 beginbfchar\n<00C8> <0078>\n"));
+    }
+
+    // One page showing two glyphs of a face, with an outline of three entries.
+    void documentObjects() {
+        DocumentWriter writer(200, 100);
+        const QByteArray font = writer.fontName(regular());
+        writer.useGlyph(*regular(), 36, u"A");
+        writer.useGlyph(*regular(), 37, u"B");
+        ContentStream content;
+        const std::vector<PlacedGlyph> glyphs{{36, 0, 6}, {37, 6, 6}};
+        content.showGlyphs(font, 10, 0, 5, 50, glyphs);
+        writer.addPage(content);
+        writer.addOutlineEntry(QStringLiteral("One"), 0, 90);
+        writer.addOutlineEntry(QStringLiteral("Two"), 0, 60);
+        writer.addOutlineEntry(QStringLiteral("Three"), 3, 30); // past the last page: the last page
+        const QByteArray pdf =
+            writer.finish({QStringLiteral("T"), {}, {}, {}, QStringLiteral("D:20250301120000Z")});
+        const QByteArray base = "/JLWLGR+PublicSans-Regular";
+        const std::pair<int, QByteArray> objects[] = {
+            {1, "<</Type /Catalog /Pages 2 0 R /Outlines 6 0 R /PageMode /UseOutlines>>"},
+            {2, "<</Type /Pages /Kids [5 0 R] /Count 1>>"},
+            {3, "<</Title (T) /Author () /Creator () /Producer () /CreationDate (D:20250301120000Z)>>"},
+            {4, "<</Font <</F1 8 0 R>>>>"},
+            {5, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources 4 0 R /Contents 7 0 R>>"},
+            {6, "<</Type /Outlines /First 13 0 R /Last 15 0 R /Count 3>>"},
+            {8, "<</Type /Font /Subtype /Type0 /BaseFont " + base +
+                    " /Encoding /Identity-H /DescendantFonts [9 0 R] /ToUnicode 12 0 R>>"},
+            {9, "<</Type /Font /Subtype /CIDFontType2 /BaseFont " + base +
+                    " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>>"
+                    " /FontDescriptor 10 0 R /CIDToGIDMap /Identity /DW 0 /W [36 [707 693.5]]>>"},
+            {10, "<</Type /FontDescriptor /FontName " + base +
+                     " /Flags 32 /FontBBox [-156.5 -240 1248 1062.5] /ItalicAngle 0 /Ascent 950 /Descent -225"
+                     " /CapHeight 723 /StemV 80 /FontFile2 11 0 R>>"},
+            {13, "<</Title (One) /Parent 6 0 R /Next 14 0 R /Dest [5 0 R /XYZ 0 90 null]>>"},
+            {14, "<</Title (Two) /Parent 6 0 R /Prev 13 0 R /Next 15 0 R /Dest [5 0 R /XYZ 0 60 null]>>"},
+            {15, "<</Title (Three) /Parent 6 0 R /Prev 14 0 R /Dest [5 0 R /XYZ 0 30 null]>>"},
+        };
+        for (const auto& [number, body] : objects)
+            QCOMPARE(objectBody(pdf, number), body);
+        // The streams: the page's content, the subset and the ToUnicode map.
+        QVERIFY(objectBody(pdf, 7).startsWith("<</Filter /FlateDecode /Length "));
+        QVERIFY(objectBody(pdf, 11).startsWith("<</Filter /FlateDecode /Length1 "));
+        QVERIFY(objectBody(pdf, 12).startsWith("<</Filter /FlateDecode /Length "));
+        QVERIFY(objectBody(pdf, 16).isEmpty());
+    }
+
+    void documentWithoutPagesIsRefused() {
+        DocumentWriter writer(200, 100);
+        writer.addOutlineEntry(QStringLiteral("One"), 0, 90);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, writer.finish({}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPdfObjects)
+#include "test_pdf_objects.moc"
