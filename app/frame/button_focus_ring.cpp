@@ -81,9 +81,9 @@ bool ButtonFocusRing::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::FocusIn) {
         // A click gives the focus without the ring; the keyboard, a shortcut or a window coming
         // back to the front after the keyboard left it there show it.
-        const bool fromKeyboard = reason != Qt::MouseFocusReason
-                                  && (reason != Qt::ActiveWindowFocusReason
-                                      || button->window()->testAttribute(Qt::WA_KeyboardFocusChange));
+        const bool fromKeyboard =
+            reason != Qt::MouseFocusReason && (reason != Qt::ActiveWindowFocusReason ||
+                                               button->window()->testAttribute(Qt::WA_KeyboardFocusChange));
         if (!fromKeyboard)
             return false;
         if (!overlay)

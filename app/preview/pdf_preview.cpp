@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QFocusEvent>
-#include <QPainter>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>

@@ -44,7 +44,8 @@ public:
         : QStyledItemDelegate(combo)
         , m_combo(combo) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
         if (index.row() != m_combo->currentIndex())
             return;

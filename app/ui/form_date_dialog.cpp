@@ -5,8 +5,8 @@
 #include "app/frame/theme.h"
 
 #include <QCalendarWidget>
-#include <QPainter>
 #include <QDialogButtonBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <QToolButton>
