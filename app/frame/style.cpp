@@ -1,5 +1,6 @@
 #include "app/frame/style.h"
 
+#include "app/frame/button_focus_ring.h"
 #include "app/frame/style_sheet.h"
 #include "app/frame/theme.h"
 
@@ -86,6 +87,7 @@ void installApplicationStyle(QApplication& app) {
         app.setStyle(fusion);
     app.setFont(interfaceFont(14));
     applyScheme(app, theme.scheme(), true);
+    ButtonFocusRing::install(app);
 
     auto lastStep = std::make_shared<int>(styleSheetSteps);
     QObject::connect(&theme, &ThemeManager::schemeChanged, &app, [&app, &theme, lastStep] {

@@ -48,7 +48,7 @@ QToolTip {
 }
 
 QPushButton[variant="filled"], QToolButton[variant="filled"] {
-    background: @primary; color: @onPrimary; border: none; border-radius: 10px;
+    outline: none; background: @primary; color: @onPrimary; border: none; border-radius: 10px;
     min-height: 48px; min-width: 48px; padding: 0 24px; font-size: 15px; font-weight: 600;
 }
 QPushButton[variant="filled"]:hover, QToolButton[variant="filled"]:hover { background: @primaryHover; }
@@ -59,7 +59,7 @@ QPushButton[variant="filled"]:disabled, QToolButton[variant="filled"]:disabled {
 }
 
 QPushButton[variant="outlined"], QToolButton[variant="outlined"] {
-    background: transparent; color: @primary; border: 1px solid @outline; border-radius: 10px;
+    outline: none; background: transparent; color: @primary; border: 1px solid @outline; border-radius: 10px;
     min-height: 46px; min-width: 46px; padding: 0 23px; font-size: 15px; font-weight: 600;
 }
 QPushButton[variant="outlined"]:hover, QToolButton[variant="outlined"]:hover { background: @primaryLayer8; }
@@ -70,7 +70,7 @@ QPushButton[variant="outlined"]:disabled, QToolButton[variant="outlined"]:disabl
 }
 
 QPushButton[variant="text"], QToolButton[variant="text"] {
-    background: transparent; color: @primary; border: none; border-radius: 10px;
+    outline: none; background: transparent; color: @primary; border: none; border-radius: 10px;
     min-height: 40px; padding: 0 12px; font-size: 14px; font-weight: 600;
 }
 QPushButton[variant="text"]:hover, QToolButton[variant="text"]:hover { background: @primaryLayer8; }
@@ -79,7 +79,7 @@ QPushButton[variant="text"]:focus, QToolButton[variant="text"]:focus { backgroun
 QPushButton[variant="text"]:disabled, QToolButton[variant="text"]:disabled { color: @disabledContent; }
 
 QPushButton[variant="icon"], QToolButton[variant="icon"] {
-    background: transparent; border: none; border-radius: 20px;
+    outline: none; background: transparent; border: none; border-radius: 20px;
     min-width: 40px; max-width: 40px; min-height: 40px; max-height: 40px; padding: 0;
 }
 QPushButton[variant="icon"]:hover, QToolButton[variant="icon"]:hover { background: @onSurfaceLayer8; }

@@ -1,11 +1,14 @@
 #include "app/preview/pdf_preview.h"
 
 #include "app/base/translate.h"
+#include "app/frame/theme.h"
 #include "app/preview/page_column.h"
 #include "app/preview/preview_geometry.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -21,6 +24,8 @@ namespace {
 // The page column's scroll bar floats in the right-hand padding instead of narrowing the pages.
 constexpr int scrollBarWidth = 10;
 constexpr int scrollBarInset = 3;
+constexpr qreal focusRingWidth = 2;
+constexpr qreal focusRingRadius = 10;
 
 } // namespace
 
@@ -31,11 +36,50 @@ PdfPreview::PdfPreview(PageRenderer renderer, QWidget* parent)
     : QWidget(parent)
     , m_renderer(std::move(renderer))
     , m_newestGeneration(std::make_shared<std::atomic<quint64>>(0)) {
-    setAccessibleName(translate(QStringLiteral("Preview")));
     m_stack = new QStackedLayout(this);
     createPlaceholder();
     createPageView();
+    retranslate();
     showPages(false);
+    connect(&ThemeManager::instance(), &ThemeManager::schemeChanged, this, qOverload<>(&QWidget::update));
+}
+
+void PdfPreview::retranslate() {
+    const QString name = translate(QStringLiteral("Preview"));
+    setAccessibleName(name);
+    m_scrollArea->setAccessibleName(name);
+    m_placeholder->setText(translate(QStringLiteral("Preparing preview…")));
+}
+
+void PdfPreview::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+bool PdfPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_scrollArea && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        // The ring marks where the arrow and page keys go; a click on the pages needs no such sign.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool ring = event->type() == QEvent::FocusIn && reason != Qt::MouseFocusReason;
+        if (ring != m_focusRingShown) {
+            m_focusRingShown = ring;
+            update();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PdfPreview::paintEvent(QPaintEvent*) {
+    if (!m_focusRingShown)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ThemeManager::instance().scheme().primary, focusRingWidth));
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = focusRingWidth / 2;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), focusRingRadius,
+                            focusRingRadius);
 }
 
 PdfPreview::~PdfPreview() {
@@ -44,7 +88,7 @@ PdfPreview::~PdfPreview() {
 }
 
 void PdfPreview::createPlaceholder() {
-    m_placeholder = new QLabel(translate(QStringLiteral("Preparing preview…")), this);
+    m_placeholder = new QLabel(this);
     m_placeholder->setAlignment(Qt::AlignCenter);
     m_placeholder->setWordWrap(true);
     m_placeholder->setForegroundRole(QPalette::PlaceholderText);
@@ -59,6 +103,8 @@ void PdfPreview::createPageView() {
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->viewport()->setAutoFillBackground(false);
     m_scrollArea->setAutoFillBackground(false);
+    m_scrollArea->setFocusPolicy(Qt::StrongFocus);
+    m_scrollArea->installEventFilter(this);
     m_column = new PageColumn;
     m_scrollArea->setWidget(m_column);
     // setWidget turns the widget's background filling on; the pane paints the surface behind it.

@@ -50,10 +50,14 @@ Q_SIGNALS:
     void renderFinished();
 
 protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    void retranslate();
     void createPlaceholder();
     void createPageView();
     void layoutPages();
@@ -72,6 +76,7 @@ private:
     double m_pageWidth = 0;
     bool m_renderScheduled = false;
     bool m_renderWhenShown = false;
+    bool m_focusRingShown = false;
 
     QStackedLayout* m_stack = nullptr;
     QLabel* m_placeholder = nullptr;

@@ -21,9 +21,12 @@ public:
     QComboBox* comboBox() const { return m_combo; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void retranslate();
+
     ChangeHandler m_onChange;
     QComboBox* m_combo = nullptr;
 };

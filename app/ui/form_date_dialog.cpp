@@ -6,16 +6,59 @@
 
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ventrale {
 
 namespace {
 
 constexpr int navigationIconSize = 20;
+constexpr qreal dayDiameter = 40;
+constexpr qreal dayMargin = 2;
+
+// Days as round marks: the chosen day on a primary disc and today ringed in primary; the cell
+// itself is never filled. Days of the neighbouring months and days out of range are muted.
+class RoundDayCalendar : public QCalendarWidget {
+public:
+    using QCalendarWidget::QCalendarWidget;
+
+protected:
+    void paintCell(QPainter* painter, const QRect& rect, QDate date) const override {
+        const ColourScheme& scheme = ThemeManager::instance().scheme();
+        const bool enabled = date >= minimumDate() && date <= maximumDate();
+        const bool selected = enabled && date == selectedDate();
+        const bool otherMonth = date.month() != monthShown();
+        QColor textColour = otherMonth || !enabled ? scheme.outline : scheme.onSurface;
+
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRectF cell(rect);
+        const qreal diameter = std::min({dayDiameter, cell.width() - dayMargin, cell.height() - dayMargin});
+        QRectF disc(0, 0, diameter, diameter);
+        disc.moveCenter(cell.center());
+        if (selected) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(scheme.primary);
+            painter->drawEllipse(disc);
+            textColour = scheme.onPrimary;
+        } else if (date == QDate::currentDate()) {
+            painter->setPen(QPen(scheme.primary, 1));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
+            if (enabled && !otherMonth)
+                textColour = scheme.primary;
+        }
+        painter->setPen(textColour);
+        painter->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
+        painter->restore();
+    }
+};
 
 QString cssColour(const QColor& colour) {
     return colour.name(QColor::HexRgb);
@@ -51,11 +94,10 @@ QString calendarStyle(const ColourScheme& scheme) {
                           " font-size: 15px; font-weight: 600; padding: 6px; border-radius: 8px; }"
                           "QCalendarWidget QToolButton:hover { background: %3; }"
                           "QCalendarWidget QAbstractItemView { background: %1; color: %2; font-size: 14px;"
-                          " selection-background-color: %4; selection-color: %5; outline: none; }"
-                          "QCalendarWidget QAbstractItemView:disabled { color: %6; }")
+                          " selection-background-color: transparent; selection-color: %2; outline: none; }"
+                          "QCalendarWidget QAbstractItemView:disabled { color: %4; }")
         .arg(cssColour(scheme.surfaceContainerHigh), cssColour(scheme.onSurface),
-             cssColour(scheme.surfaceContainerHighest), cssColour(scheme.primary),
-             cssColour(scheme.onPrimary), cssColour(scheme.outline));
+             cssColour(scheme.surfaceContainerHighest), cssColour(scheme.outline));
 }
 
 } // namespace
@@ -63,7 +105,7 @@ QString calendarStyle(const ColourScheme& scheme) {
 FormDateDialog::FormDateDialog(const QString& title, QDate initial, QDate earliest, QDate latest,
                                QWidget* parent)
     : QDialog(parent)
-    , m_calendar(new QCalendarWidget(this)) {
+    , m_calendar(new RoundDayCalendar(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
     setModal(true);

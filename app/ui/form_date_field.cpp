@@ -6,6 +6,9 @@
 #include "app/pdf/formatting.h"
 #include "app/ui/form_date_dialog.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +18,48 @@
 #include <algorithm>
 
 namespace ventrale {
+
+namespace {
+
+// Read out as the button it acts as: named by its label, with the date on show as its value.
+class DateFieldAccessible : public QAccessibleWidget {
+public:
+    explicit DateFieldAccessible(FormDateField* field)
+        : QAccessibleWidget(field, QAccessible::Button) {}
+
+    QString text(QAccessible::Text type) const override {
+        switch (type) {
+        case QAccessible::Name:
+            return field()->label();
+        case QAccessible::Value:
+            return field()->displayText();
+        default:
+            return QAccessibleWidget::text(type);
+        }
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            field()->openPicker();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    FormDateField* field() const { return static_cast<FormDateField*>(widget()); }
+};
+
+QAccessibleInterface* dateFieldAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String(FormDateField::staticMetaObject.className()))
+        if (auto* field = qobject_cast<FormDateField*>(object))
+            return new DateFieldAccessible(field);
+    return nullptr;
+}
+
+} // namespace
 
 QDate earliestPickableDate() {
     return QDate(2000, 1, 1);
@@ -31,21 +76,44 @@ QDate pickerInitialDate(const QString& value) {
 
 FormDateField::FormDateField(const QString& label, const QString& value, ChangeHandler onChange,
                              QWidget* parent)
-    : FormFieldFrame(translate(label), parent)
-    , m_onChange(std::move(onChange)) {
+    : FormFieldFrame(QString(), parent)
+    , m_onChange(std::move(onChange))
+    , m_sourceLabel(label) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(dateFieldAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(this->label());
+    retranslate();
     setTrailingIcon(QStringLiteral("calendar_today"));
     trackFocusOf(this);
     setLabelFloating(true);
     setValue(value);
 }
 
+void FormDateField::retranslate() {
+    setLabel(translate(m_sourceLabel));
+    setAccessibleName(label());
+}
+
+void FormDateField::changeEvent(QEvent* event) {
+    FormFieldFrame::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
 void FormDateField::setValue(const QString& value) {
     m_value = value;
-    m_display = formatDisplayDate(value);
+    const QString display = formatDisplayDate(value);
+    if (display == m_display)
+        return;
+    m_display = display;
+    // Readers that announce only names and descriptions hear the date too.
     setAccessibleDescription(m_display);
+    QAccessibleValueChangeEvent change(this, m_display);
+    QAccessible::updateAccessibility(&change);
     update();
 }
 

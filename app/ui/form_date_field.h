@@ -33,14 +33,17 @@ public:
     void openPicker();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void retranslate();
     void setValue(const QString& value);
 
     ChangeHandler m_onChange;
+    QString m_sourceLabel;
     QString m_value;
     QString m_display;
 };

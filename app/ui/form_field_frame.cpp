@@ -43,6 +43,11 @@ QRect FormFieldFrame::boxRect() const {
     return QRect(0, labelOverhang, width(), height() - labelOverhang);
 }
 
+void FormFieldFrame::setLabel(const QString& label) {
+    m_label = label;
+    update();
+}
+
 void FormFieldFrame::trackFocusOf(QWidget* editor) {
     editor->installEventFilter(this);
 }

@@ -30,6 +30,8 @@ public:
     QRect boxRect() const;
 
 protected:
+    // Replaces the label's text, for a change of interface language.
+    void setLabel(const QString& label);
     // The editor whose focus decides the outline; it is placed by the subclass.
     void trackFocusOf(QWidget* editor);
     // An icon at the right end of the box (a Material Symbols name), drawn in onSurfaceVariant.

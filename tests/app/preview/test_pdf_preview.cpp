@@ -4,8 +4,12 @@
 
 #include "pdf_fixtures.h"
 
+#include "app/frame/theme.h"
+
+#include <QAccessible>
 #include <QLabel>
 #include <QPromise>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -338,6 +342,39 @@ private Q_SLOTS:
         QVERIFY(std::abs(first.top() - 16) < 1);
         QVERIFY(std::abs(second.top() - (first.top() + first.height() + 16)) <= 1);
         QVERIFY(column->minimumHeight() >= qRound(16 + 2 * (first.height() + 16) + 16));
+    }
+
+    // The scroll area takes the keyboard for the pages: it is named, and a ring shows while the
+    // keyboard, not a click, has put the focus there.
+    void scrollAreaIsNamedAndRingedUnderKeyboardFocus() {
+        RecordingRenderer recording;
+        PdfPreview preview(recording.renderer());
+        recording.watch(preview);
+        showAt(preview, 600);
+        QSignalSpy applied(&preview, &PdfPreview::pagesChanged);
+        preview.setPdfBytes(pdfOf(2));
+        QTRY_COMPARE(applied.count(), 1);
+        auto* area = preview.findChild<QScrollArea*>();
+        QVERIFY(area);
+        QCOMPARE(QAccessible::queryAccessibleInterface(area)->text(QAccessible::Name),
+                 QStringLiteral("Preview"));
+        QVERIFY(area->focusPolicy() & Qt::TabFocus);
+
+        const QColor primary = ThemeManager::instance().scheme().primary;
+        const auto ringPixel = [&preview] {
+            return preview.grab().toImage().pixelColor(1, preview.height() / 2);
+        };
+        preview.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&preview));
+        QVERIFY(ringPixel() != primary);
+        area->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(area->hasFocus());
+        QCOMPARE(ringPixel(), primary);
+        area->clearFocus();
+        QVERIFY(ringPixel() != primary);
+        area->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(area->hasFocus());
+        QVERIFY(ringPixel() != primary);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "app/ui/form_section.h"
 #include "app/ui/form_text_field.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
@@ -85,6 +86,9 @@ private Q_SLOTS:
     void pickerOpensOnTheStoredDateWithinRange();
     void confirmedDateIsWrittenAndCancelChangesNothing();
     void currencyChooserOffersTheEightCodesAndWritesTheChoice();
+    void fieldsReadOutTheirNameRoleAndValue_data();
+    void fieldsReadOutTheirNameRoleAndValue();
+    void dateFieldPressActionOpensThePicker();
     void cardsStackTheirFieldsAtFullWidth_data();
     void cardsStackTheirFieldsAtFullWidth();
 };
@@ -399,6 +403,79 @@ void TestFormFields::cardsStackTheirFieldsAtFullWidth() {
     QCOMPARE(card->height() - (secondBox.bottom() + 1), padding);
     if (rowCard)
         QCOMPARE(firstBox.top(), padding);
+}
+
+void TestFormFields::fieldsReadOutTheirNameRoleAndValue_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("shownAfterChange");
+    QTest::newRow("currency") << "currency"
+                              << "Currency"
+                              << "GBP" << int(QAccessible::ComboBox) << "GBP"
+                              << "PKR";
+    QTest::newRow("issue date") << "date"
+                                << "Issue date"
+                                << "2025-03-05" << int(QAccessible::Button) << "Mar 05, 2025"
+                                << "Jul 09, 2026";
+    QTest::newRow("valid until, empty") << "date"
+                                        << "Valid until"
+                                        << "" << int(QAccessible::Button) << "-"
+                                        << "Jul 09, 2026";
+}
+
+// What a screen reader announces: the field's label as the name, its kind, and what it shows as
+// the value, also once the value has changed.
+void TestFormFields::fieldsReadOutTheirNameRoleAndValue() {
+    QFETCH(QString, kind);
+    QFETCH(QString, label);
+    QFETCH(QString, value);
+    QFETCH(int, role);
+    QFETCH(QString, shown);
+    QFETCH(QString, shownAfterChange);
+
+    std::unique_ptr<QWidget> field;
+    QWidget* announced = nullptr;
+    std::function<void()> change;
+    if (kind == QLatin1String("currency")) {
+        auto* chooser = new CurrencyChooser(value, {});
+        field.reset(chooser);
+        announced = chooser->comboBox();
+        change = [chooser] { chooser->reload(QStringLiteral("PKR")); };
+    } else {
+        auto* date = new FormDateField(label, value, {});
+        field.reset(date);
+        announced = date;
+        change = [date] { date->reload(QStringLiteral("2026-07-09")); };
+    }
+    showAndFocus(*field, announced);
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(announced);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), label);
+    QCOMPARE(int(accessible->role()), role);
+    QCOMPARE(accessible->text(QAccessible::Value), shown);
+    QVERIFY(accessible->state().focusable);
+    QVERIFY(accessible->state().focused);
+
+    change();
+    QCOMPARE(accessible->text(QAccessible::Name), label);
+    QCOMPARE(accessible->text(QAccessible::Value), shownAfterChange);
+}
+
+void TestFormFields::dateFieldPressActionOpensThePicker() {
+    FormDateField field(QStringLiteral("Issue date"), QStringLiteral("2025-03-05"), {});
+    showAndFocus(field, &field);
+    QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(&field)->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    FormDateDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->calendar()->selectedDate(), QDate(2025, 3, 5));
+    dialog->reject();
 }
 
 QTEST_MAIN(TestFormFields)
