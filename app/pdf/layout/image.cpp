@@ -1,5 +1,7 @@
 #include "app/pdf/layout/image.h"
 
+#include "app/pdf/layout/recent_cache.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QLoggingCategory>
@@ -8,15 +10,15 @@
 
 #include <csetjmp>
 #include <cstring>
-#include <deque>
-#include <mutex>
 #include <vector>
 
 namespace ventrale::layout {
 
 namespace {
 
-constexpr std::size_t cacheLimit = 8;
+// Logos repeat from build to build; decoded pixels are large, so the cache is bounded in bytes too.
+constexpr std::size_t cacheEntries = 8;
+constexpr qint64 cacheBytes = 64 * 1024 * 1024;
 
 // PNG is read with libpng directly: the reader Qt uses prints libpng's errors on standard error,
 // and a logo whose data is damaged is no reason to write anything anywhere.
@@ -150,27 +152,14 @@ std::shared_ptr<const DecodedImage> decode(const QByteArray& encoded) {
 } // namespace
 
 std::shared_ptr<const DecodedImage> decodeImage(const QByteArray& encoded) {
-    struct Entry {
-        QByteArray encoded;
-        std::shared_ptr<const DecodedImage> image;
-    };
-    static std::mutex mutex;
-    static std::deque<Entry> recent;
+    static RecentCache<QByteArray, std::shared_ptr<const DecodedImage>> recent(cacheEntries, cacheBytes);
 
     if (encoded.isEmpty())
         return nullptr;
-    {
-        std::lock_guard lock(mutex);
-        for (const Entry& entry : recent) {
-            if (entry.encoded == encoded)
-                return entry.image;
-        }
-    }
+    if (auto cached = recent.find(encoded))
+        return *cached;
     auto image = decode(encoded);
-    std::lock_guard lock(mutex);
-    recent.push_front({encoded, image});
-    if (recent.size() > cacheLimit)
-        recent.pop_back();
+    recent.insert(encoded, image, image ? image->pixels.sizeInBytes() : 0);
     return image;
 }
 

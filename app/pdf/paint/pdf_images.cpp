@@ -1,36 +1,27 @@
 #include "app/pdf/paint/pdf_images.h"
 
-#include <deque>
-#include <mutex>
+#include "app/pdf/layout/recent_cache.h"
 
 namespace ventrale::paint {
 
 namespace {
 
-constexpr std::size_t cacheLimit = 8;
+// Each entry holds its decoded image, so an address is never reused while it is a key; the
+// entry's size counts the decoded pixels it keeps alive as well as the encoded stream.
+constexpr std::size_t cacheEntries = 8;
+constexpr qint64 cacheBytes = 64 * 1024 * 1024;
 
 } // namespace
 
 std::shared_ptr<const pdf::PdfImage> pdfImage(const std::shared_ptr<const layout::DecodedImage>& image) {
-    // Each entry holds its decoded image, so an address is never reused while it is a key.
-    struct Entry {
-        std::shared_ptr<const layout::DecodedImage> decoded;
-        std::shared_ptr<const pdf::PdfImage> encoded;
-    };
-    static std::mutex mutex;
-    static std::deque<Entry> recent;
-    {
-        std::lock_guard lock(mutex);
-        for (const Entry& entry : recent) {
-            if (entry.decoded == image)
-                return entry.encoded;
-        }
-    }
+    static layout::RecentCache<std::shared_ptr<const layout::DecodedImage>,
+                               std::shared_ptr<const pdf::PdfImage>>
+        recent(cacheEntries, cacheBytes);
+    if (auto cached = recent.find(image))
+        return *cached;
     auto encoded = pdf::encodePdfImage(image->pixels, image->source);
-    std::lock_guard lock(mutex);
-    recent.push_front({image, encoded});
-    if (recent.size() > cacheLimit)
-        recent.pop_back();
+    recent.insert(image, encoded,
+                  image->pixels.sizeInBytes() + encoded->data.size() + encoded->softMask.size());
     return encoded;
 }
 

@@ -1,4 +1,5 @@
 #include "app/pdf/layout/image.h"
+#include "app/pdf/layout/recent_cache.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -90,6 +91,45 @@ private Q_SLOTS:
         QCOMPARE(decoded->source, jpeg);
         QCOMPARE(QSize(decoded->width(), decoded->height()), QSize(16, 8));
         QCOMPARE(decodeImage(QByteArray(jpeg.constData(), jpeg.size())).get(), decoded.get());
+    }
+
+    // Each of these is 25 million pixels once decoded: a few of them must not stay in memory.
+    void hugeDecodedImagesDoNotStayCached() {
+        const std::weak_ptr<const DecodedImage> first = decodeImage(bilevelPng(5000, 5000));
+        QVERIFY(!first.expired());
+        for (int height : {4999, 4998, 4997})
+            QVERIFY(decodeImage(bilevelPng(5000, height)));
+        QVERIFY(first.expired());
+    }
+
+    void recentCacheKeepsTheNewestWithinItsBounds_data() {
+        QTest::addColumn<int>("maxEntries");
+        QTest::addColumn<qint64>("maxBytes");
+        QTest::addColumn<QList<qint64>>("sizes"); // inserted as keys 0, 1, 2, ...
+        QTest::addColumn<QList<int>>("kept");
+        QTest::newRow("within both bounds")
+            << 3 << qint64(100) << QList<qint64>{10, 20, 30} << QList<int>{0, 1, 2};
+        QTest::newRow("too many entries") << 2 << qint64(100) << QList<qint64>{1, 1, 1} << QList<int>{1, 2};
+        QTest::newRow("too many bytes") << 8 << qint64(100) << QList<qint64>{60, 30, 20} << QList<int>{1, 2};
+        QTest::newRow("newest alone over the bytes")
+            << 8 << qint64(100) << QList<qint64>{10, 500} << QList<int>{1};
+    }
+
+    void recentCacheKeepsTheNewestWithinItsBounds() {
+        QFETCH(int, maxEntries);
+        QFETCH(qint64, maxBytes);
+        QFETCH(QList<qint64>, sizes);
+        QFETCH(QList<int>, kept);
+        RecentCache<int, QString> cache(std::size_t(maxEntries), maxBytes);
+        for (int key = 0; key < sizes.size(); ++key)
+            cache.insert(key, QString::number(key), sizes.at(key));
+        QCOMPARE(cache.size(), std::size_t(kept.size()));
+        for (int key = 0; key < sizes.size(); ++key) {
+            const std::optional<QString> value = cache.find(key);
+            QCOMPARE(value.has_value(), kept.contains(key));
+            if (value)
+                QCOMPARE(*value, QString::number(key));
+        }
     }
 };
 
