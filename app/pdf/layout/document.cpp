@@ -6,14 +6,15 @@
 
 namespace ventrale::layout {
 
-UnplaceableBlockError::UnplaceableBlockError(double blockHeight, double contentHeight)
+UnplaceableBlockError::UnplaceableBlockError(double blockHeight, double contentHeight, QString source)
     : std::runtime_error(
           QStringLiteral("A block %1 pt tall does not fit in the page's content height of %2 pt")
               .arg(blockHeight, 0, 'f', 2)
               .arg(contentHeight, 0, 'f', 2)
               .toStdString())
     , blockHeight_(blockHeight)
-    , contentHeight_(contentHeight) {}
+    , contentHeight_(contentHeight)
+    , source_(std::move(source)) {}
 
 bool isDrawableImage(const QByteArray& data) {
     return pdf::preparePdfImage(data) != nullptr;
