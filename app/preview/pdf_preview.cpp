@@ -44,11 +44,22 @@ PdfPreview::~PdfPreview() {
 }
 
 void PdfPreview::createPlaceholder() {
-    m_placeholder = new QLabel(translate(QStringLiteral("Preparing preview…")), this);
+    m_placeholder = new QLabel(placeholderText(), this);
     m_placeholder->setAlignment(Qt::AlignCenter);
     m_placeholder->setWordWrap(true);
     m_placeholder->setForegroundRole(QPalette::PlaceholderText);
     m_stack->addWidget(m_placeholder);
+}
+
+QString PdfPreview::placeholderText() const {
+    return m_notice.isEmpty() ? translate(QStringLiteral("Preparing preview…")) : m_notice;
+}
+
+void PdfPreview::setNotice(const QString& notice) {
+    if (notice == m_notice)
+        return;
+    m_notice = notice;
+    m_placeholder->setText(placeholderText());
 }
 
 void PdfPreview::createPageView() {
