@@ -47,6 +47,7 @@ void PdfPreview::createPlaceholder() {
     m_placeholder = new QLabel(placeholderText(), this);
     m_placeholder->setAlignment(Qt::AlignCenter);
     m_placeholder->setWordWrap(true);
+    m_placeholder->setContentsMargins(24, 0, 24, 0); // a notice wraps clear of the edges
     m_placeholder->setForegroundRole(QPalette::PlaceholderText);
     m_stack->addWidget(m_placeholder);
 }
