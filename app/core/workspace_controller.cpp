@@ -1,5 +1,6 @@
 #include "app/core/workspace_controller.h"
 
+#include "app/pdf/proposal_pdf.h"
 #include "app/pdf/totals.h"
 #include "app/storage/document_store.h"
 #include "app/storage/saved_documents.h"
@@ -52,6 +53,40 @@ template <typename Row> bool removeRow(std::vector<Row>& rows, int index) {
     return true;
 }
 
+// What the user is told when the proposal cannot be laid out, by the field that made a block too
+// tall for a page; none for any other failure, which leaves the preview waiting without a word.
+std::optional<QString> layoutMessage(const std::exception_ptr& failure) {
+    if (!failure)
+        return std::nullopt;
+    QString field;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const LayoutError& error) {
+        field = error.field();
+    } catch (...) {
+        return std::nullopt;
+    }
+    static const std::vector<std::pair<QString, QString>> messages{
+        {QStringLiteral("businessName"), QStringLiteral("The business name is too long to fit on a page.")},
+        {QStringLiteral("businessAddress"),
+         QStringLiteral("The business address is too tall to fit on a page.")},
+        {QStringLiteral("proposalTitle"), QStringLiteral("The proposal title is too long to fit on a page.")},
+        {QStringLiteral("clientEmail"), QStringLiteral("The client e-mail is too long to fit on a page.")},
+        {QStringLiteral("clientAddress"), QStringLiteral("The client address is too tall to fit on a page.")},
+        {QStringLiteral("proposalNumber"),
+         QStringLiteral("The proposal number is too long to fit on a page.")},
+        {QStringLiteral("reference"), QStringLiteral("The reference is too long to fit on a page.")},
+        {QStringLiteral("deliverables"), QStringLiteral("A deliverable is too tall to fit on a page.")},
+        {QStringLiteral("pricing"), QStringLiteral("A pricing line is too tall to fit on a page.")},
+    };
+    const auto known = std::find_if(messages.begin(), messages.end(),
+                                    [&field](const auto& message) { return message.first == field; });
+    const QString problem = known != messages.end()
+                                ? known->second
+                                : QStringLiteral("Part of the proposal is too tall to fit on a page.");
+    return problem + QStringLiteral(" Shorten it to see the preview.");
+}
+
 qint64 microsecondsNow() {
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
@@ -78,6 +113,10 @@ struct WorkspaceController::State {
     bool exporting = false;
     int revision = 0;
     std::shared_ptr<const QByteArray> previewBytes;
+    // Why previewBytes is absent, when the proposal could not be laid out.
+    std::optional<QString> previewMessage;
+    // Counts markChanged, so that a build can tell whether the proposal changed while it ran.
+    quint64 changes = 0;
 
     QTimer autosaveTimer;
     QTimer previewTimer;
@@ -172,6 +211,9 @@ int WorkspaceController::revision() const {
 std::shared_ptr<const QByteArray> WorkspaceController::previewBytes() const {
     return d->previewBytes;
 }
+const std::optional<QString>& WorkspaceController::previewMessage() const {
+    return d->previewMessage;
+}
 
 WorkspaceController::ListenerId WorkspaceController::addListener(std::function<void()> listener) {
     const ListenerId id = d->nextListenerId++;
@@ -202,7 +244,9 @@ void WorkspaceController::setStatus(QString status) {
 }
 
 void WorkspaceController::markChanged() {
+    ++d->changes;
     d->errorMessage.reset();
+    d->previewMessage.reset();
     d->status = savingStatus;
     notify();
     d->autosaveTimer.start();
@@ -455,10 +499,18 @@ QFuture<void> WorkspaceController::refreshPreview() {
 void WorkspaceController::buildPreview(std::function<void()> done) {
     d->previewTimer.stop();
     const quint64 generation = ++d->buildsStarted;
-    buildPdf([this, generation, done = std::move(done)](const QByteArray& bytes, std::exception_ptr failure) {
+    const quint64 changes = d->changes;
+    buildPdf([this, generation, changes, done = std::move(done)](const QByteArray& bytes,
+                                                                 std::exception_ptr failure) {
         if (generation > d->newestBuildShown) {
             d->newestBuildShown = generation;
             d->previewBytes = failure ? nullptr : std::make_shared<const QByteArray>(bytes);
+            // A message about a proposal that has been edited since would outlive the edit.
+            if (changes == d->changes) {
+                d->previewMessage = layoutMessage(failure);
+                if (d->previewMessage)
+                    d->errorMessage = d->previewMessage;
+            }
             notify();
         }
         if (done)
@@ -486,6 +538,8 @@ QFuture<std::optional<QByteArray>> WorkspaceController::prepareExport() {
     saveEntry(true, [this, promise](bool) {
         buildPdf([this, promise](const QByteArray& bytes, std::exception_ptr failure) {
             d->exporting = false;
+            if (std::optional<QString> message = layoutMessage(failure))
+                d->errorMessage = std::move(message);
             notify();
             if (failure)
                 promise->setException(failure);

@@ -58,6 +58,9 @@ public:
     int revision() const;
     // A new build is a new object: the preview compares the pointer, not the bytes.
     std::shared_ptr<const QByteArray> previewBytes() const;
+    // Why previewBytes is absent: set, like errorMessage, when the last preview build could not lay
+    // the proposal out (a part too tall for a page); cleared by the next change.
+    const std::optional<QString>& previewMessage() const;
 
     // Listeners are called in the order they were added; adding or removing one during a
     // notification is safe.
@@ -91,7 +94,7 @@ public:
     QFuture<void> refreshPreview();
     bool validateForExport();
     // The bytes, or nothing when validation failed; a failed build finishes the future with the
-    // exception.
+    // exception, and sets errorMessage when the proposal could not be laid out.
     QFuture<std::optional<QByteArray>> prepareExport();
 
     // The loading at start-up; ends with a revision change, a notification and one preview.

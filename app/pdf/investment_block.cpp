@@ -80,7 +80,9 @@ Block pricingTable(const Proposal& proposal, const TemplateLook& look, const QCo
                                        formatMoney(proposal.currency, line.qty * line.rate)},
                                       body, Fit::Shrink));
     }
-    return Block{std::move(table)};
+    Block block{std::move(table)};
+    block.source = QStringLiteral("pricing");
+    return block;
 }
 
 // The label on the left, the value against the right edge. The value takes what the label leaves

@@ -36,6 +36,12 @@ Block paragraph(const QString& text, const TextStyle& style) {
     return Block{ParagraphBlock{.runs = {{text, style}}}};
 }
 
+// The block, marked as coming from the proposal field with this JSON key.
+Block fromField(Block block, const QString& key) {
+    block.source = key;
+    return block;
+}
+
 Block gap(double width, double height) {
     return Block{GapBlock{.width = width, .height = height}};
 }
@@ -99,10 +105,13 @@ std::optional<QByteArray> logoBytes(const QString& logo) {
 
 Block masthead(const Build& b) {
     const Proposal& p = b.proposal;
-    Blocks identity{paragraph(shown(p.businessName, QStringLiteral("Your business")), b.styles.businessName),
-                    gap(0, 4)};
+    Blocks identity{
+        fromField(paragraph(shown(p.businessName, QStringLiteral("Your business")), b.styles.businessName),
+                  QStringLiteral("businessName")),
+        gap(0, 4)};
     if (const QString address = shown(p.businessAddress); !address.isEmpty())
-        identity.push_back(paragraph(address, b.styles.businessAddress));
+        identity.push_back(
+            fromField(paragraph(address, b.styles.businessAddress), QStringLiteral("businessAddress")));
     QStringList contact;
     for (const QString* field : {&p.businessEmail, &p.businessPhone, &p.businessWebsite}) {
         if (const QString value = shown(*field); !value.isEmpty())
@@ -134,16 +143,19 @@ Block clientBlock(const Build& b) {
     if (const QString company = shown(p.clientCompany); !company.isEmpty())
         client.runs.push_back({contactSeparator + company, b.styles.clientCompany});
 
-    Blocks lines{paragraph(QStringLiteral("PREPARED FOR"), b.styles.preparedForLabel), gap(0, 8),
-                 paragraph(shown(p.proposalTitle, QStringLiteral("Project proposal")), b.styles.title),
-                 gap(0, 16), Block{std::move(client)}};
+    Blocks lines{
+        paragraph(QStringLiteral("PREPARED FOR"), b.styles.preparedForLabel), gap(0, 8),
+        fromField(paragraph(shown(p.proposalTitle, QStringLiteral("Project proposal")), b.styles.title),
+                  QStringLiteral("proposalTitle")),
+        gap(0, 16), Block{std::move(client)}};
     if (const QString email = shown(p.clientEmail); !email.isEmpty()) {
         lines.push_back(gap(0, 3));
-        lines.push_back(paragraph(email, b.styles.clientEmail));
+        lines.push_back(fromField(paragraph(email, b.styles.clientEmail), QStringLiteral("clientEmail")));
     }
     if (const QString address = shown(p.clientAddress); !address.isEmpty()) {
         lines.push_back(gap(0, 3));
-        lines.push_back(paragraph(address, b.styles.clientAddress));
+        lines.push_back(
+            fromField(paragraph(address, b.styles.clientAddress), QStringLiteral("clientAddress")));
     }
     return Block{BoxBlock{.padding = b.look.clientPadding,
                           .margin = b.look.clientMargin,
@@ -154,19 +166,24 @@ Block clientBlock(const Build& b) {
 
 Block metaRow(const Build& b) {
     const Proposal& p = b.proposal;
-    std::vector<std::pair<QString, QString>> cells{
-        {QStringLiteral("PROPOSAL"), shown(p.proposalNumber, QStringLiteral("PROP-0001"))},
-        {QStringLiteral("ISSUE DATE"), formatDisplayDate(p.issueDate)},
-        {QStringLiteral("VALID UNTIL"), formatDisplayDate(p.validUntil)},
+    // Label, value and the JSON key of the value's field (none for the dates, which are short).
+    struct Cell {
+        QString label, value, field;
+    };
+    std::vector<Cell> cells{
+        {QStringLiteral("PROPOSAL"), shown(p.proposalNumber, QStringLiteral("PROP-0001")),
+         QStringLiteral("proposalNumber")},
+        {QStringLiteral("ISSUE DATE"), formatDisplayDate(p.issueDate), {}},
+        {QStringLiteral("VALID UNTIL"), formatDisplayDate(p.validUntil), {}},
     };
     if (const QString reference = shown(p.reference); !reference.isEmpty())
-        cells.emplace_back(QStringLiteral("REFERENCE"), reference);
+        cells.push_back({QStringLiteral("REFERENCE"), reference, QStringLiteral("reference")});
 
     Blocks row;
-    for (const auto& [label, value] : cells) {
-        row.push_back(
-            Block::flex(Block{ColumnBlock{.children = {paragraph(label, b.styles.metaLabel), gap(0, 4),
-                                                       paragraph(value, b.styles.metaValue)}}}));
+    for (const Cell& cell : cells) {
+        row.push_back(Block::flex(Block{
+            ColumnBlock{.children = {paragraph(cell.label, b.styles.metaLabel), gap(0, 4),
+                                     fromField(paragraph(cell.value, b.styles.metaValue), cell.field)}}}));
     }
     const double side = b.look.metaSidePadding;
     return Block{BoxBlock{.padding = {side, 13, side, 13},
@@ -220,17 +237,20 @@ Blocks deliverableCards(const Build& b) {
             text.push_back(gap(0, 3));
             text.push_back(paragraph(detail, b.styles.deliverableDetail));
         }
-        cards.push_back(Block{BoxBlock{
-            .padding = {12, 10, 12, 10},
-            .margin = {.left = sectionIndent, .bottom = 8},
-            .fill = pdfColor(0xFBFCFE),
-            .border = layout::Borders::all(pdfColor(0xE5EFF2)),
-            .radius = 8,
-            .content = {Block{RowBlock{
-                .children = {
-                    Block{BoxBlock{.width = 20,
-                                   .content = {paragraph(twoDigits(++number), b.styles.deliverableNumber)}}},
-                    gap(6, 0), Block::flex(Block{ColumnBlock{.children = std::move(text)}})}}}}}});
+        cards.push_back(fromField(
+            Block{
+                BoxBlock{.padding = {12, 10, 12, 10},
+                         .margin = {.left = sectionIndent, .bottom = 8},
+                         .fill = pdfColor(0xFBFCFE),
+                         .border = layout::Borders::all(pdfColor(0xE5EFF2)),
+                         .radius = 8,
+                         .content = {Block{RowBlock{
+                             .children = {Block{BoxBlock{.width = 20,
+                                                         .content = {paragraph(twoDigits(++number),
+                                                                               b.styles.deliverableNumber)}}},
+                                          gap(6, 0),
+                                          Block::flex(Block{ColumnBlock{.children = std::move(text)}})}}}}}},
+            QStringLiteral("deliverables")));
     }
     return cards;
 }
@@ -322,7 +342,7 @@ QByteArray buildProposalPdf(const Proposal& proposal, const ProposalFonts& fonts
     try {
         return paint::writeDocument(document);
     } catch (const layout::UnplaceableBlockError& error) {
-        throw LayoutError(error.what());
+        throw LayoutError(error.what(), error.source());
     }
 }
 

@@ -5,16 +5,26 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QString>
 
 #include <stdexcept>
 
 namespace ventrale {
 
 // Raised when a block that cannot be split is taller than a page's content height; the message
-// states both heights.
+// states both heights. The field is the key of the proposal's JSON form (for example
+// "clientAddress", "deliverables", "pricing") of the text that made the block too tall, or empty
+// when the block cannot be traced to one.
 class LayoutError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    LayoutError(const std::string& message, QString field)
+        : std::runtime_error(message)
+        , field_(std::move(field)) {}
+
+    const QString& field() const { return field_; }
+
+private:
+    QString field_;
 };
 
 // The finished PDF of the proposal. A pure function of its inputs and of the creation time: the

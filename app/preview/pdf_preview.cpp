@@ -48,7 +48,7 @@ void PdfPreview::retranslate() {
     const QString name = translate(QStringLiteral("Preview"));
     setAccessibleName(name);
     m_scrollArea->setAccessibleName(name);
-    m_placeholder->setText(translate(QStringLiteral("Preparing preview…")));
+    m_placeholder->setText(placeholderText());
 }
 
 void PdfPreview::changeEvent(QEvent* event) {
@@ -91,8 +91,20 @@ void PdfPreview::createPlaceholder() {
     m_placeholder = new QLabel(this);
     m_placeholder->setAlignment(Qt::AlignCenter);
     m_placeholder->setWordWrap(true);
+    m_placeholder->setContentsMargins(24, 0, 24, 0); // a notice wraps clear of the edges
     m_placeholder->setForegroundRole(QPalette::PlaceholderText);
     m_stack->addWidget(m_placeholder);
+}
+
+QString PdfPreview::placeholderText() const {
+    return m_notice.isEmpty() ? translate(QStringLiteral("Preparing preview…")) : m_notice;
+}
+
+void PdfPreview::setNotice(const QString& notice) {
+    if (notice == m_notice)
+        return;
+    m_notice = notice;
+    m_placeholder->setText(placeholderText());
 }
 
 void PdfPreview::createPageView() {

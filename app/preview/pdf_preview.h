@@ -21,7 +21,8 @@ class PageColumn;
 
 // Turns PDF bytes into a scrolling column of page images at the width it is given. Renders run
 // off the UI thread; only the newest one started is put on screen, and while it runs the previous
-// pages stay. "Preparing preview…" shows until a render has succeeded.
+// pages stay. "Preparing preview…" (or the notice, when there is one) shows until a render has
+// succeeded.
 class PdfPreview : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +35,9 @@ public:
     // nothing clears the pages.
     void setPdfBytes(std::shared_ptr<const QByteArray> bytes);
     const std::shared_ptr<const QByteArray>& pdfBytes() const { return m_bytes; }
+    // Shown instead of "Preparing preview…" while there are no pages, say why there are none; an
+    // empty text brings the waiting text back.
+    void setNotice(const QString& notice);
 
     const std::vector<QImage>& pageImages() const;
     double pageAspect() const;
@@ -59,6 +63,7 @@ protected:
 private:
     void retranslate();
     void createPlaceholder();
+    QString placeholderText() const;
     void createPageView();
     void layoutPages();
     void requestRender();
@@ -69,6 +74,7 @@ private:
 
     PageRenderer m_renderer;
     std::shared_ptr<const QByteArray> m_bytes;
+    QString m_notice;
     quint64 m_renderGeneration = 0;
     // Read by rendering threads to give up on renders that can no longer be shown.
     std::shared_ptr<std::atomic<quint64>> m_newestGeneration;

@@ -89,6 +89,7 @@ void PreviewPanel::refresh() {
         m_bannerRow->setVisible(error.has_value());
 
     m_preview->setPdfBytes(m_controller.previewBytes());
+    m_preview->setNotice(m_controller.previewMessage().value_or(QString()));
 }
 
 void PreviewPanel::paintEvent(QPaintEvent*) {

@@ -12,7 +12,8 @@ class PdfPreview;
 class WorkspaceController;
 
 // The preview pane: "Export PDF" on top, the error banner while the controller has an error, and
-// the pages of the controller's preview bytes on a surface tone below. Holds no state of its own:
+// the pages of the controller's preview bytes on a surface tone below (or, when the proposal could
+// not be laid out, why not). Holds no state of its own:
 // every notification of the controller updates the widgets in place.
 class PreviewPanel : public QWidget {
     Q_OBJECT

@@ -152,6 +152,9 @@ struct Block {
     // In the page flow: the block ends no page; it moves on with the first piece of what follows
     // (a line, a block, a table's first row).
     bool keepWithNext = false;
+    // Which part of the caller's input the block comes from; an UnplaceableBlockError names the
+    // source of the block it could not place (see there).
+    QString source{};
 
     static Block flex(Block b) {
         b.flexible = true;

@@ -68,17 +68,21 @@ struct Document {
 };
 
 // A block that cannot be split and is taller than a page's content height. The message states the
-// block's height and the page's content height.
+// block's height and the page's content height. The source is that of the block's tallest part: a
+// part with a source of its own counts whole, any other leaf by itself, and a part without a source
+// takes that of the nearest block around it that has one. Empty when that is none.
 class UnplaceableBlockError : public std::runtime_error {
 public:
-    UnplaceableBlockError(double blockHeight, double contentHeight);
+    UnplaceableBlockError(double blockHeight, double contentHeight, QString source = {});
 
     double blockHeight() const { return m_blockHeight; }
     double contentHeight() const { return m_contentHeight; }
+    const QString& source() const { return m_source; }
 
 private:
     double m_blockHeight;
     double m_contentHeight;
+    QString m_source;
 };
 
 // Whether an ImageBlock with these bytes is drawn (the bytes decode within the pixel limit); lets a

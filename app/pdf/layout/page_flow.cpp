@@ -1,6 +1,7 @@
 #include "app/pdf/layout/page_flow.h"
 
 #include "app/pdf/layout/block_layout.h"
+#include "app/pdf/layout/block_source.h"
 #include "app/pdf/layout/paragraph_layout.h"
 
 #include <algorithm>
@@ -21,6 +22,8 @@ struct Slice {
     bool keepWithNext = false;
     std::shared_ptr<const Frame> repeatedHeader; // set on the body rows of a table with a header
     std::vector<QString> outline;
+    QString source;               // of the nearest block it lies in that has one
+    const Block* whole = nullptr; // the block, when the slice is one block laid out whole
 };
 
 void collect(const Block& block, double width, double x, std::vector<Slice>& out);
@@ -32,7 +35,7 @@ void collectAll(const Blocks& blocks, double width, double x, std::vector<Slice>
 
 void space(double height, std::vector<Slice>& out) {
     if (height > 0)
-        out.push_back({Frame{0, height, {}}, 0, 0, true, false, nullptr, {}});
+        out.push_back({Frame{0, height, {}}, 0, 0, true, false, nullptr, {}, {}, nullptr});
 }
 
 void collectKind(const Block& block, double width, double x, std::vector<Slice>& out) {
@@ -58,7 +61,8 @@ void collectKind(const Block& block, double width, double x, std::vector<Slice>&
     if (const auto* paragraph = std::get_if<ParagraphBlock>(&block.kind)) {
         const size_t first = out.size();
         for (ParagraphLine& line : layoutParagraph(*paragraph, width))
-            out.push_back({std::move(line.frame), x, line.spacingAfter, false, false, nullptr, {}});
+            out.push_back(
+                {std::move(line.frame), x, line.spacingAfter, false, false, nullptr, {}, {}, nullptr});
         // The space between lines does not follow the last one.
         if (out.size() > first)
             out.back().spacingAfter = 0;
@@ -69,18 +73,24 @@ void collectKind(const Block& block, double width, double x, std::vector<Slice>&
         std::shared_ptr<const Frame> header;
         if (table->header) {
             header = std::make_shared<const Frame>(layoutTableRow(*table->header, widths));
-            out.push_back({*header, x, 0, false, true, nullptr, {}});
+            out.push_back({*header, x, 0, false, true, nullptr, {}, {}, nullptr});
         }
         for (const TableRow& row : table->rows)
-            out.push_back({layoutTableRow(row, widths), x, 0, false, false, header, {}});
+            out.push_back({layoutTableRow(row, widths), x, 0, false, false, header, {}, {}, nullptr});
         return;
     }
-    out.push_back({layoutBlock(block, {width}), x, 0, false, false, nullptr, {}});
+    out.push_back({layoutBlock(block, {width}), x, 0, false, false, nullptr, {}, {}, &block});
 }
 
 void collect(const Block& block, double width, double x, std::vector<Slice>& out) {
     const size_t first = out.size();
     collectKind(block, width, x, out);
+    if (!block.source.isEmpty()) {
+        for (size_t i = first; i < out.size(); ++i) {
+            if (out[i].source.isEmpty())
+                out[i].source = block.source;
+        }
+    }
     if (block.keepWithNext && out.size() > first)
         out.back().keepWithNext = true;
     if (!block.outlineTitle.isEmpty() && out.size() > first) {
@@ -127,7 +137,7 @@ public:
             if (m_y + h > m_bottom + epsilon) {
                 const double headerHeight =
                     m_hasContent && slice.repeatedHeader ? slice.repeatedHeader->height : 0;
-                throw UnplaceableBlockError(h + headerHeight, m_bottom - m_top);
+                throw UnplaceableBlockError(h + headerHeight, m_bottom - m_top, sourceOf(slice));
             }
             place(std::move(slice.frame), slice.x, slice.spacingAfter, slice.outline);
         }
@@ -135,6 +145,10 @@ public:
     }
 
 private:
+    static QString sourceOf(const Slice& slice) {
+        return slice.whole ? tallestPartSource(*slice.whole, slice.frame.width, slice.source) : slice.source;
+    }
+
     // The slice's height, plus that of the slices it keeps with it, up to and including the first
     // that keeps nothing with it.
     static double keptHeight(const std::vector<Slice>& slices, size_t i) {

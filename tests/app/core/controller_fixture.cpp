@@ -1,5 +1,7 @@
 #include "controller_fixture.h"
 
+#include "app/pdf/proposal_pdf.h"
+
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -19,6 +21,8 @@ QByteArray namingBuild(const Proposal& proposal, const ProposalFonts&) {
         QThread::msleep(300);
     if (proposal.proposalTitle.startsWith(u"fail"))
         throw std::runtime_error("layout failed");
+    if (const qsizetype tall = proposal.proposalTitle.indexOf(u"tall"); tall >= 0)
+        throw LayoutError("too tall", proposal.proposalTitle.mid(tall + 4).trimmed());
     return "pdf:" + proposal.proposalTitle.toUtf8() + ':' + QByteArray::number(serial);
 }
 

@@ -15,7 +15,8 @@ namespace ventrale {
 
 // A controller on a store in a temporary folder, with a PDF builder that only names what it was
 // given: "pdf:" + the title + ":" + a serial. A title starting with "slow" takes 300 ms, one starting
-// with "fail" throws.
+// with "fail" throws, and one holding "tall" then fails to lay out, naming as the field whatever
+// follows "tall".
 struct ControllerFixture {
     ControllerFixture();
     ~ControllerFixture();

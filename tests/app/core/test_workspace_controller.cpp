@@ -1,4 +1,5 @@
 #include "app/model/defaults.h"
+#include "app/pdf/proposal_pdf.h"
 #include "controller_fixture.h"
 
 #include <QDir>
@@ -470,6 +471,67 @@ private Q_SLOTS:
         c().proposal().proposalTitle = QStringLiteral("fail");
         QVERIFY(finishes(c().refreshPreview()));
         QVERIFY(!c().previewBytes());
+    }
+
+    void tooTallPreviewTellsWhyUntilTheNextEdit_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message"); // empty: the failure is not told
+        const QString shorten = QStringLiteral(" Shorten it to see the preview.");
+        QTest::newRow("client address")
+            << "tall clientAddress"
+            << QStringLiteral("The client address is too tall to fit on a page.") + shorten;
+        QTest::newRow("a pricing line")
+            << "tall pricing" << QStringLiteral("A pricing line is too tall to fit on a page.") + shorten;
+        QTest::newRow("no field") << "tall"
+                                  << QStringLiteral("Part of the proposal is too tall to fit on a page.") +
+                                         shorten;
+        QTest::newRow("unknown field")
+            << "tall notes" << QStringLiteral("Part of the proposal is too tall to fit on a page.") + shorten;
+        QTest::newRow("other failure") << "fail" << QString();
+    }
+    void tooTallPreviewTellsWhyUntilTheNextEdit() {
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        const std::optional<QString> told = message.isEmpty() ? std::nullopt : std::optional(message);
+        QVERIFY(finishes(c().refreshPreview()));
+        QVERIFY(c().previewBytes());
+
+        type(title);
+        QVERIFY(QTest::qWaitFor([&] { return !c().previewBytes(); }, 3000));
+        QCOMPARE(c().errorMessage(), told);
+        QCOMPARE(c().previewMessage(), told);
+
+        type(QStringLiteral("Website redesign"));
+        QCOMPARE(c().errorMessage(), std::nullopt);
+        QCOMPARE(c().previewMessage(), std::nullopt);
+        QVERIFY(QTest::qWaitFor([&] { return c().previewBytes() != nullptr; }, 3000));
+        QCOMPARE(c().errorMessage(), std::nullopt);
+    }
+
+    void tooTallBuildOvertakenByAnEditTellsNothing() {
+        c().setDelays(150ms, 5000ms); // the edit's own build stays pending
+        c().proposal().proposalTitle = QStringLiteral("slow tall clientAddress");
+        const QFuture<void> built = c().refreshPreview();
+        type(QStringLiteral("Website redesign"));
+        QVERIFY(finishes(built));
+        QVERIFY(!c().previewBytes());
+        QCOMPARE(c().errorMessage(), std::nullopt);
+        QCOMPARE(c().previewMessage(), std::nullopt);
+    }
+
+    void tooTallExportTellsWhyAndOffersNothing() {
+        Proposal proposal = exportable();
+        proposal.proposalTitle = QStringLiteral("tall clientAddress");
+        c().replaceProposal(proposal);
+        Recorder recorder(c());
+        const QFuture<std::optional<QByteArray>> bytes = c().prepareExport();
+        QVERIFY(finishes(bytes));
+        QVERIFY_THROWS_EXCEPTION(LayoutError, bytes.result());
+        QCOMPARE(c().errorMessage(),
+                 std::optional(QStringLiteral(
+                     "The client address is too tall to fit on a page. Shorten it to see the preview.")));
+        QCOMPARE(recorder.exporting.back(), false);
+        QCOMPARE(int(c().history().size()), 1); // the quiet save still came first
     }
 
     void everyBuildIsANewObject() {

@@ -822,6 +822,65 @@ private Q_SLOTS:
             QVERIFY2(numbers[0] > 737.89 && numbers[1] < 737.89 && numbers[1] > 700, qPrintable(message));
         }
     }
+
+    // Which field the failure names: the one whose text is the tallest part of the block that
+    // could not be placed, or none when that part comes from no single field.
+    void tooTallBlockNamesItsField_data() {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<QByteArray>("patch"); // JSON keys laid over a blank proposal
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("field"); // empty: no single field
+
+        const auto lines = [](int count) { return QString(QStringLiteral("line\n").repeated(count)); };
+        const auto patch = [](const Json& keys) { return QByteArray::fromStdString(keys.dump()); };
+        const auto text = [](const QString& s) { return s.toStdString(); };
+        const std::string tall = text(lines(200));
+
+        QTest::newRow("client address, modern")
+            << "modern" << patch({{"clientAddress", tall}}) << true << QStringLiteral("clientAddress");
+        QTest::newRow("tallest of two fields in one card")
+            << "modern" << patch({{"clientAddress", tall}, {"proposalTitle", text(lines(6))}}) << true
+            << QStringLiteral("clientAddress");
+        QTest::newRow("title, modern")
+            << "modern" << patch({{"proposalTitle", text(lines(40))}, {"clientAddress", text(lines(20))}})
+            << true << QStringLiteral("proposalTitle");
+        QTest::newRow("client name, modern")
+            << "modern" << patch({{"clientName", tall}}) << true << QString();
+        QTest::newRow("business address, classic")
+            << "classic" << patch({{"businessAddress", tall}}) << true << QStringLiteral("businessAddress");
+        QTest::newRow("business address, minimal")
+            << "minimal" << patch({{"businessAddress", tall}}) << true << QStringLiteral("businessAddress");
+        QTest::newRow("reference") << "classic" << patch({{"reference", tall}}) << true
+                                   << QStringLiteral("reference");
+        QTest::newRow("deliverable detail")
+            << "modern" << patch({{"deliverables", Json::array({{{"title", "Huge"}, {"detail", tall}}})}})
+            << true << QStringLiteral("deliverables");
+        QTest::newRow("pricing description")
+            << "classic"
+            << patch({{"pricing",
+                       Json::array({{{"description", "a\n" + tall + "b"}, {"qty", 1}, {"rate", 5}}})}})
+            << true << QStringLiteral("pricing");
+        // Where the client card is not decorated it splits between lines and nothing fails.
+        QTest::newRow("client address, classic")
+            << "classic" << patch({{"clientAddress", tall}}) << false << QString();
+    }
+    void tooTallBlockNamesItsField() {
+        QFETCH(QString, templateName);
+        QFETCH(QByteArray, patch);
+        QFETCH(bool, fails);
+        QFETCH(QString, field);
+        Json json = toJson(blank());
+        json.update(Json::parse(patch.toStdString()));
+        Proposal proposal = withTemplate(fromJson(json), templateName);
+        try {
+            const QByteArray pdf = build(proposal);
+            QVERIFY2(!fails, "a block taller than a page was placed");
+            QVERIFY(pdf.startsWith("%PDF-"));
+        } catch (const LayoutError& error) {
+            QVERIFY2(fails, error.what());
+            QCOMPARE(error.field(), field);
+        }
+    }
 };
 
 QTEST_MAIN(TestProposalPdf)

@@ -2,6 +2,7 @@
 #include "app/core/workspace_controller.h"
 #include "app/frame/error_banner.h"
 #include "app/frame/theme.h"
+#include "app/pdf/proposal_pdf.h"
 #include "app/preview/pdf_preview.h"
 #include "app/preview/preview_page.h"
 #include "app/preview/preview_panel.h"
@@ -22,12 +23,15 @@ using namespace ventrale;
 
 namespace {
 
-// Pages of the PDF that the next build makes; 0 makes the build fail.
+// Pages of the PDF that the next build makes; 0 makes the build fail, -1 makes it find the client
+// address too tall for a page.
 int pagesOfNextBuild = 1;
 
 QByteArray buildFixturePdf(const Proposal&, const ProposalFonts&) {
     if (pagesOfNextBuild == 0)
         throw std::runtime_error("build failed");
+    if (pagesOfNextBuild == -1)
+        throw LayoutError("too tall", QStringLiteral("clientAddress"));
     return fixtures::makePdf(pagesOfNextBuild);
 }
 
@@ -130,6 +134,35 @@ private Q_SLOTS:
         QVERIFY(preview->pageImages().empty());
         auto* placeholder = preview->findChild<QLabel*>();
         QVERIFY(placeholder && placeholder->isVisible());
+        QCOMPARE(placeholder->text(), QStringLiteral("Preparing preview…"));
+    }
+
+    void tooTallProposalIsToldInThePaneAndTheBanner() {
+        Workspace workspace;
+        PreviewPanel panel(workspace.controller);
+        panel.resize(700, 700);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        refreshAndWait(workspace.controller);
+        PdfPreview* preview = panel.preview();
+        QTRY_COMPARE(preview->pageImages().size(), size_t(1));
+
+        pagesOfNextBuild = -1;
+        refreshAndWait(workspace.controller);
+        const QString told =
+            QStringLiteral("The client address is too tall to fit on a page. Shorten it to see the preview.");
+        auto* placeholder = preview->findChild<QLabel*>();
+        QVERIFY(placeholder && placeholder->isVisible());
+        QCOMPARE(placeholder->text(), told);
+        auto* banner = panel.findChild<ErrorBanner*>();
+        QVERIFY(banner && banner->isVisible());
+        QCOMPARE(banner->message(), told);
+
+        // The next edit takes both away: the pane waits for the build it scheduled.
+        workspace.controller.markChanged();
+        QVERIFY(placeholder->isVisible());
+        QCOMPARE(placeholder->text(), QStringLiteral("Preparing preview…"));
+        QVERIFY(!banner->isVisible());
     }
 
     void previewAreaIsOnTheSurfaceTone() {
