@@ -19,12 +19,12 @@ class LayoutError : public std::runtime_error {
 public:
     LayoutError(const std::string& message, QString field)
         : std::runtime_error(message)
-        , field_(std::move(field)) {}
+        , m_field(std::move(field)) {}
 
-    const QString& field() const { return field_; }
+    const QString& field() const { return m_field; }
 
 private:
-    QString field_;
+    QString m_field;
 };
 
 // The finished PDF of the proposal. A pure function of its inputs and of the creation time: the
