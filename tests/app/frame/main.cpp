@@ -7,6 +7,8 @@ int runThemeManagerTests(int argc, char** argv);
 int runHeaderBarTests(int argc, char** argv);
 int runErrorBannerTests(int argc, char** argv);
 int runIconTests(int argc, char** argv);
+int runUpdateCheckerTests(int argc, char** argv);
+int runUpdateButtonTests(int argc, char** argv);
 
 // One program for the frame's tests; the widgets see the styled application in the light theme.
 int main(int argc, char** argv) {
@@ -15,7 +17,8 @@ int main(int argc, char** argv) {
     ventrale::installApplicationStyle(app);
     int failures = 0;
     for (auto run :
-         {runThemeTests, runThemeManagerTests, runHeaderBarTests, runErrorBannerTests, runIconTests})
+         {runThemeTests, runThemeManagerTests, runHeaderBarTests, runErrorBannerTests, runIconTests,
+          runUpdateCheckerTests, runUpdateButtonTests})
         failures += run(argc, argv);
     return failures == 0 ? 0 : 1;
 }
