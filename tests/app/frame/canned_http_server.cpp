@@ -28,20 +28,20 @@ QString CannedHttpServer::downloadBase() const {
 }
 
 void CannedHttpServer::answer(QTcpSocket* socket) {
-    const QByteArray reply = "HTTP/1.1 " + QByteArray::number(m_reply.status) + " Canned\r\n" +
-                             "Content-Type: " + m_reply.contentType + "\r\n" +
-                             "Content-Length: " + QByteArray::number(m_reply.body.size()) + "\r\n" +
-                             "Connection: close\r\n\r\n" + m_reply.body;
-    if (m_reply.byteGap.count() == 0) {
-        socket->write(reply);
+    socket->write("HTTP/1.1 " + QByteArray::number(m_reply.status) + " Canned\r\n" +
+                  "Content-Type: " + m_reply.contentType + "\r\n" +
+                  "Content-Length: " + QByteArray::number(m_reply.body.size()) + "\r\n" +
+                  "Connection: close\r\n\r\n");
+    if (m_reply.byteGap.count() == 0 || m_reply.body.isEmpty()) {
+        socket->write(m_reply.body);
         socket->disconnectFromHost();
         return;
     }
     auto* timer = new QTimer(socket);
     auto sent = std::make_shared<qsizetype>(0);
-    connect(timer, &QTimer::timeout, socket, [socket, timer, reply, sent] {
-        socket->write(reply.mid((*sent)++, 1));
-        if (*sent == reply.size()) {
+    connect(timer, &QTimer::timeout, socket, [socket, timer, body = m_reply.body, sent] {
+        socket->write(body.mid((*sent)++, 1));
+        if (*sent == body.size()) {
             timer->stop();
             socket->disconnectFromHost();
         }

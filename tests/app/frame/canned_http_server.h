@@ -17,7 +17,7 @@ public:
         QByteArray body;
         QByteArray contentType = "text/plain";
         std::chrono::milliseconds delay{0};     // before the first byte
-        std::chrono::milliseconds byteGap{0};   // between bytes; 0 sends the reply in one go
+        std::chrono::milliseconds byteGap{0};   // between the body's bytes; 0 sends it in one go
     };
 
     explicit CannedHttpServer(Reply reply, QObject* parent = nullptr);

@@ -109,7 +109,7 @@ void TestUpdateChecker::failuresAreSilent_data() {
     QTest::newRow("slower than the limit") << CannedHttpServer::Reply{200, "1.0.5", "text/plain", 1500ms} << false;
     // Every byte comes well inside the limit, the whole reply long after it.
     QTest::newRow("trickling past the limit")
-        << CannedHttpServer::Reply{200, "1.0.5", "text/plain", 0ms, 20ms} << false;
+        << CannedHttpServer::Reply{200, "1.0.5" + QByteArray(60, ' '), "text/plain", 0ms, 20ms} << false;
     QTest::newRow("too long to be a version")
         << CannedHttpServer::Reply{200, QByteArray(64 * 1024, '9')} << false;
     QTest::newRow("not valid in its character set")
