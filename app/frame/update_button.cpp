@@ -18,13 +18,14 @@ UpdateButton::UpdateButton(const QString& productId, UpdateChecker& checker, QWi
     setVisible(false);
     setButtonVariant(this, "text");
     // Orange in both themes, with the design system's hover and press layers of that colour.
-    setStyleSheet(QStringLiteral("QPushButton { color: %1; }"
-                                 "QPushButton:hover { background: rgba(%2, %3, %4, 20); }"
-                                 "QPushButton:pressed, QPushButton:focus { background: rgba(%2, %3, %4, 31); }")
-                      .arg(attentionColour().name())
-                      .arg(attentionColour().red())
-                      .arg(attentionColour().green())
-                      .arg(attentionColour().blue()));
+    setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; }"
+                       "QPushButton:hover { background: rgba(%2, %3, %4, 20); }"
+                       "QPushButton:pressed, QPushButton:focus { background: rgba(%2, %3, %4, 31); }")
+            .arg(attentionColour().name())
+            .arg(attentionColour().red())
+            .arg(attentionColour().green())
+            .arg(attentionColour().blue()));
     setIcon(themedIcon(QStringLiteral("download"), attentionColour()));
     setIconSize(QSize(20, 20));
     setCursor(Qt::PointingHandCursor);

@@ -20,9 +20,8 @@ constexpr qint64 maxVersionFileBytes = 1024;
 // A piece counts when it is a whole decimal number; it is kept as its digits without leading
 // zeros, so numbers of any length compare exactly.
 QString versionPiece(QStringView piece) {
-    if (piece.isEmpty() || !std::all_of(piece.begin(), piece.end(), [](QChar c) {
-            return c >= u'0' && c <= u'9';
-        }))
+    if (piece.isEmpty() ||
+        !std::all_of(piece.begin(), piece.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return {};
     qsizetype first = 0;
     while (first < piece.size() && piece[first] == u'0')

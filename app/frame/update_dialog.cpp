@@ -69,9 +69,10 @@ void UpdateDialog::retranslate() {
     const QString title = translate(QStringLiteral("Update available"));
     setWindowTitle(title);
     m_title->setText(title);
-    m_body->setText(translate(QStringLiteral("Version {v} is ready (you have {cur}). Download and install it "
-                                             "over this one; your records stay as they are."),
-                              {{QStringLiteral("v"), m_newerVersion}, {QStringLiteral("cur"), m_currentVersion}}));
+    m_body->setText(
+        translate(QStringLiteral("Version {v} is ready (you have {cur}). Download and install it "
+                                 "over this one; your records stay as they are."),
+                  {{QStringLiteral("v"), m_newerVersion}, {QStringLiteral("cur"), m_currentVersion}}));
     m_later->setText(translate(QStringLiteral("Later")));
     m_download->setText(translate(QStringLiteral("Download update")));
 }

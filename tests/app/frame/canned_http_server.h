@@ -16,8 +16,8 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray contentType = "text/plain";
-        std::chrono::milliseconds delay{0};     // before the first byte
-        std::chrono::milliseconds byteGap{0};   // between the body's bytes; 0 sends it in one go
+        std::chrono::milliseconds delay{0};   // before the first byte
+        std::chrono::milliseconds byteGap{0}; // between the body's bytes; 0 sends it in one go
     };
 
     explicit CannedHttpServer(Reply reply, QObject* parent = nullptr);

@@ -16,9 +16,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ventrale::installApplicationStyle(app);
     int failures = 0;
-    for (auto run :
-         {runThemeTests, runThemeManagerTests, runHeaderBarTests, runErrorBannerTests, runIconTests,
-          runUpdateCheckerTests, runUpdateButtonTests})
+    for (auto run : {runThemeTests, runThemeManagerTests, runHeaderBarTests, runErrorBannerTests,
+                     runIconTests, runUpdateCheckerTests, runUpdateButtonTests})
         failures += run(argc, argv);
     return failures == 0 ? 0 : 1;
 }

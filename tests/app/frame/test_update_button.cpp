@@ -109,8 +109,9 @@ void TestUpdateButton::downloadOpensTheInstallerAddress() {
     for (QLabel* label : dialog->findChildren<QLabel*>())
         texts.append(label->text());
     QVERIFY(texts.contains(QStringLiteral("Update available")));
-    QVERIFY(texts.contains(QStringLiteral("Version 2.0.0-beta is ready (you have 1.0.4). Download and install it "
-                                          "over this one; your records stay as they are.")));
+    QVERIFY(
+        texts.contains(QStringLiteral("Version 2.0.0-beta is ready (you have 1.0.4). Download and install it "
+                                      "over this one; your records stay as they are.")));
     QCOMPARE(dialog->laterButton()->text(), QStringLiteral("Later"));
     QCOMPARE(dialog->downloadButton()->text(), QStringLiteral("Download update"));
 
@@ -158,7 +159,8 @@ void TestUpdateButton::textsFollowTheLanguage() {
     QCOMPARE(dialog->downloadButton()->text(), QStringLiteral("[Download update]"));
     bool bodyTranslated = false;
     for (QLabel* label : dialog->findChildren<QLabel*>())
-        bodyTranslated |= label->text().startsWith(QStringLiteral("[Version 1.0.5 is ready (you have 1.0.4)."));
+        bodyTranslated |=
+            label->text().startsWith(QStringLiteral("[Version 1.0.5 is ready (you have 1.0.4)."));
     QVERIFY(bodyTranslated);
 }
 

@@ -84,7 +84,8 @@ void TestUpdateChecker::announcedVersions_data() {
     QTest::newRow("1.0.4") << QByteArray("1.0.4") << none;
     QTest::newRow("1.1") << QByteArray("1.1") << std::optional<QString>("1.1");
     QTest::newRow("1.0.4+7") << QByteArray("1.0.4+7") << none;
-    QTest::newRow("2.0.0-beta, shown whole") << QByteArray("2.0.0-beta") << std::optional<QString>("2.0.0-beta");
+    QTest::newRow("2.0.0-beta, shown whole")
+        << QByteArray("2.0.0-beta") << std::optional<QString>("2.0.0-beta");
     QTest::newRow("v1.2.0") << QByteArray("v1.2.0") << none;
     QTest::newRow("trailing line break") << QByteArray("1.0.5\n") << std::optional<QString>("1.0.5");
     QTest::newRow("white space around") << QByteArray(" \r\n\t1.0.5 \r\n") << std::optional<QString>("1.0.5");
@@ -106,7 +107,8 @@ void TestUpdateChecker::failuresAreSilent_data() {
     QTest::newRow("not found") << CannedHttpServer::Reply{404, "1.0.5"} << false;
     QTest::newRow("success but not 200") << CannedHttpServer::Reply{203, "1.0.5"} << false;
     QTest::newRow("server error") << CannedHttpServer::Reply{500, "1.0.5"} << false;
-    QTest::newRow("slower than the limit") << CannedHttpServer::Reply{200, "1.0.5", "text/plain", 1500ms} << false;
+    QTest::newRow("slower than the limit")
+        << CannedHttpServer::Reply{200, "1.0.5", "text/plain", 1500ms} << false;
     // Every byte comes well inside the limit, the whole reply long after it.
     QTest::newRow("trickling past the limit")
         << CannedHttpServer::Reply{200, "1.0.5" + QByteArray(60, ' '), "text/plain", 0ms, 20ms} << false;
@@ -175,13 +177,27 @@ void TestUpdateChecker::addressesComeFromTheBase_data() {
     QTest::newRow("http by name on loopback") << "http://localhost/downloads/"
                                               << "http://localhost/downloads/ventrale.version"
                                               << "http://localhost/downloads/ventrale-setup.exe";
-    QTest::newRow("http elsewhere") << "http://downloads.example.com/downloads/" << "" << "";
-    QTest::newRow("other scheme") << "ftp://downloads.example.com/downloads/" << "" << "";
-    QTest::newRow("no final slash") << "https://downloads.example.com/downloads" << "" << "";
-    QTest::newRow("other folder") << "https://downloads.example.com/files/" << "" << "";
-    QTest::newRow("query") << "https://downloads.example.com/downloads/?x=1" << "" << "";
-    QTest::newRow("no host") << "https:///downloads/" << "" << "";
-    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("http elsewhere") << "http://downloads.example.com/downloads/"
+                                    << ""
+                                    << "";
+    QTest::newRow("other scheme") << "ftp://downloads.example.com/downloads/"
+                                  << ""
+                                  << "";
+    QTest::newRow("no final slash") << "https://downloads.example.com/downloads"
+                                    << ""
+                                    << "";
+    QTest::newRow("other folder") << "https://downloads.example.com/files/"
+                                  << ""
+                                  << "";
+    QTest::newRow("query") << "https://downloads.example.com/downloads/?x=1"
+                           << ""
+                           << "";
+    QTest::newRow("no host") << "https:///downloads/"
+                             << ""
+                             << "";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
 }
 
 void TestUpdateChecker::addressesComeFromTheBase() {
@@ -203,7 +219,8 @@ void TestUpdateChecker::environmentOverridesTheBuiltInBase() {
     QCOMPARE(UpdateChecker::productSettings().timeout, 6000ms);
 
     qputenv("VENTRALE_DOWNLOAD_BASE", "http://127.0.0.1:1234/downloads/");
-    QCOMPARE(UpdateChecker::productSettings().downloadBase, QStringLiteral("http://127.0.0.1:1234/downloads/"));
+    QCOMPARE(UpdateChecker::productSettings().downloadBase,
+             QStringLiteral("http://127.0.0.1:1234/downloads/"));
     if (saved.isEmpty())
         qunsetenv("VENTRALE_DOWNLOAD_BASE");
     else
