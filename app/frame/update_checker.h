@@ -32,12 +32,13 @@ public:
     // The trimmed text the server announced, when it is newer than this build.
     std::optional<QString> newerVersion() const { return m_newerVersion; }
 
-    void finish(std::optional<QString> newerVersion);
-
 Q_SIGNALS:
     void finished();
 
 private:
+    friend class UpdateChecker;
+    void finish(std::optional<QString> newerVersion);
+
     bool m_finished = false;
     std::optional<QString> m_newerVersion;
 };
