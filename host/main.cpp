@@ -2,7 +2,9 @@
 #include "app/core/app_descriptor.h"
 #include "app/core/workspace_controller.h"
 #include "app/frame/style.h"
+#include "app/frame/url_opener.h"
 #include "app/storage/document_store.h"
+#include "host/desktop_url_opener.h"
 #include "host/main_window.h"
 #include "host/single_instance.h"
 
@@ -46,6 +48,7 @@ int run(QApplication& app) {
     // The controller lives until the process ends; the saved state loads while the first frames
     // show the fresh default proposal.
     auto controller = std::make_unique<WorkspaceController>(appDescriptor());
+    installUrlOpener(std::make_unique<DesktopUrlOpener>());
     controller->loadSavedState();
 
     MainWindow window(*controller);

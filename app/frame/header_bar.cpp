@@ -7,6 +7,8 @@
 #include "app/frame/shortcut_tooltip.h"
 #include "app/frame/style.h"
 #include "app/frame/theme.h"
+#include "app/frame/update_button.h"
+#include "app/frame/update_checker.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,6 +65,9 @@ HeaderBar::HeaderBar(const QString& productName, const QString& productIcon, con
     titles->addWidget(m_byline);
     titles->addStretch();
     row->addLayout(titles, 1);
+
+    // Takes no space until the run's one update check announces a newer version.
+    row->addWidget(new UpdateButton(productId, UpdateChecker::instance(), this));
 
     m_trailing = new QHBoxLayout;
     m_trailing->setContentsMargins(actionGap, 0, 0, 0);

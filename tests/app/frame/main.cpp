@@ -8,6 +8,8 @@ int runHeaderBarTests(int argc, char** argv);
 int runErrorBannerTests(int argc, char** argv);
 int runIconTests(int argc, char** argv);
 int runButtonFocusRingTests(int argc, char** argv);
+int runUpdateCheckerTests(int argc, char** argv);
+int runUpdateButtonTests(int argc, char** argv);
 
 // One program for the frame's tests; the widgets see the styled application in the light theme.
 int main(int argc, char** argv) {
@@ -16,7 +18,7 @@ int main(int argc, char** argv) {
     ventrale::installApplicationStyle(app);
     int failures = 0;
     for (auto run : {runThemeTests, runThemeManagerTests, runHeaderBarTests, runErrorBannerTests,
-                     runIconTests, runButtonFocusRingTests})
+                     runIconTests, runButtonFocusRingTests, runUpdateCheckerTests, runUpdateButtonTests})
         failures += run(argc, argv);
     return failures == 0 ? 0 : 1;
 }
