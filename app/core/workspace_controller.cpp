@@ -5,8 +5,8 @@
 #include "app/storage/saved_documents.h"
 
 #include <QPromise>
+#include <QThread>
 #include <QThreadPool>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -79,8 +79,8 @@ struct WorkspaceController::State {
     int revision = 0;
     std::shared_ptr<const QByteArray> previewBytes;
 
-    QTimer autosaveTimer;
-    QTimer previewTimer;
+    std::unique_ptr<OneShotTimer> autosaveTimer;
+    std::unique_ptr<OneShotTimer> previewTimer;
 
     std::vector<std::pair<ListenerId, std::shared_ptr<const std::function<void()>>>> listeners;
     ListenerId nextListenerId = 1;
@@ -113,16 +113,19 @@ WorkspaceController::WorkspaceController(const AppDescriptor& descriptor, QObjec
 
 WorkspaceController::WorkspaceController(const AppDescriptor& descriptor,
                                          std::shared_ptr<DocumentStore> store, QObject* parent)
+    : WorkspaceController(descriptor, std::move(store), &makePreciseTimer, parent) {}
+
+WorkspaceController::WorkspaceController(const AppDescriptor& descriptor,
+                                         std::shared_ptr<DocumentStore> store, const TimerFactory& makeTimer,
+                                         QObject* parent)
     : QObject(parent)
     , d(std::make_unique<State>(descriptor, std::move(store))) {
-    // Precise: a coarse timer may fire up to 5 % early.
-    for (QTimer* timer : {&d->autosaveTimer, &d->previewTimer}) {
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
-    }
+    d->autosaveTimer = makeTimer([this] { writeDraft({}); });
+    d->previewTimer = makeTimer([this] { buildPreview({}); });
     setDelays(autosaveDelay, previewDelay);
-    connect(&d->autosaveTimer, &QTimer::timeout, this, [this] { writeDraft({}); });
-    connect(&d->previewTimer, &QTimer::timeout, this, [this] { buildPreview({}); });
+    // Two builds may run at once also on one core: an export does not wait behind a preview, nor
+    // the newest preview behind an older one.
+    d->builds.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
 }
 
 WorkspaceController::~WorkspaceController() {
@@ -137,8 +140,8 @@ const AppDescriptor& WorkspaceController::descriptor() const {
 }
 
 void WorkspaceController::setDelays(std::chrono::milliseconds autosave, std::chrono::milliseconds preview) {
-    d->autosaveTimer.setInterval(autosave);
-    d->previewTimer.setInterval(preview);
+    d->autosaveTimer->setInterval(autosave);
+    d->previewTimer->setInterval(preview);
 }
 
 void WorkspaceController::setFontLoader(FontLoader loader) {
@@ -205,8 +208,8 @@ void WorkspaceController::markChanged() {
     d->errorMessage.reset();
     d->status = savingStatus;
     notify();
-    d->autosaveTimer.start();
-    d->previewTimer.start();
+    d->autosaveTimer->start();
+    d->previewTimer->start();
 }
 
 void WorkspaceController::markStructureChanged() {
@@ -354,7 +357,7 @@ QFuture<void> WorkspaceController::saveDraft() {
 }
 
 void WorkspaceController::writeDraft(std::function<void(bool written)> done) {
-    d->autosaveTimer.stop();
+    d->autosaveTimer->stop();
     std::vector<DocumentChange> changes;
     const quint64 replacement = d->replacements;
     const bool withCurrent = d->currentOnDiskMayBeStale();
@@ -453,7 +456,7 @@ QFuture<void> WorkspaceController::refreshPreview() {
 }
 
 void WorkspaceController::buildPreview(std::function<void()> done) {
-    d->previewTimer.stop();
+    d->previewTimer->stop();
     const quint64 generation = ++d->buildsStarted;
     buildPdf([this, generation, done = std::move(done)](const QByteArray& bytes, std::exception_ptr failure) {
         if (generation > d->newestBuildShown) {

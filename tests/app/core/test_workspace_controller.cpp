@@ -63,13 +63,18 @@ private:
         c().proposal().proposalTitle = text;
         c().markChanged();
     }
+    // Lets the autosave that the last change scheduled run, and waits until it reports.
+    void autosave() {
+        f->timers.advance(WorkspaceController::autosaveDelay);
+        QVERIFY(QTest::qWaitFor([&] { return c().status() == draftSaved; }, 3000));
+    }
 
 private Q_SLOTS:
-    void init() {
-        f = std::make_unique<ControllerFixture>();
-        c().setDelays(150ms, 170ms);
+    void init() { f = std::make_unique<ControllerFixture>(); }
+    void cleanup() {
+        ControllerFixture::openGate(); // a build a failed test left held ends at once
+        f.reset();
     }
-    void cleanup() { f.reset(); }
 
     void startsEmptyAndTouchesNoFile() {
         QCOMPARE(c().status(), QString());
@@ -84,31 +89,41 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(f->store->folder()));
     }
 
-    void defaultDelays() {
-        c().setDelays(WorkspaceController::autosaveDelay, WorkspaceController::previewDelay);
-        QElapsedTimer clock;
-        clock.start();
+    void theAutosaveAndThePreviewFollowTheLastChange() {
         type(QStringLiteral("a"));
+        QCOMPARE(f->timers.armed(), 2);
+        f->timers.advance(349ms);
+        QCOMPARE(f->timers.armed(), 2);
+        f->timers.advance(1ms); // 350 ms: the autosave
+        QCOMPARE(f->timers.armed(), 1);
         QVERIFY(QTest::qWaitFor([&] { return c().status() == draftSaved; }, 3000));
-        const qint64 saved = clock.elapsed();
+        f->timers.advance(49ms);
+        QCOMPARE(f->timers.armed(), 1);
+        QVERIFY(!c().previewBytes());
+        f->timers.advance(1ms); // 400 ms: the preview
+        QCOMPARE(f->timers.armed(), 0);
         QVERIFY(QTest::qWaitFor([&] { return c().previewBytes() != nullptr; }, 3000));
-        const qint64 built = clock.elapsed();
-        QVERIFY2(saved >= 340, qPrintable(QString::number(saved)));
-        QVERIFY2(built >= 390, qPrintable(QString::number(built)));
+        QCOMPARE(*c().previewBytes(), QByteArray("pdf:a:1"));
     }
 
+    // Ten characters 100 ms apart: ten notifications, then one draft write and one build.
     void burstOfEditsGivesOneDraftWriteAndOneBuild() {
         Recorder recorder(c());
         for (int i = 1; i <= 10; ++i) {
             type(QStringLiteral("Title").left(i % 6) + QString::number(i));
-            QTest::qWait(10);
+            f->timers.advance(100ms);
         }
         QCOMPARE(recorder.count(saving), 10);
-        QCOMPARE(ControllerFixture::builds.load(), 0);
+        f->store->waitForIdle();
         QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("draft"))));
+        QCOMPARE(ControllerFixture::builds.load(), 0);
 
+        f->timers.advance(250ms); // 350 ms after the last one
+        QVERIFY(QTest::qWaitFor([&] { return c().status() == draftSaved; }, 3000));
+        QVERIFY(!c().previewBytes());
+        f->timers.advance(50ms);
         QVERIFY(QTest::qWaitFor([&] { return c().previewBytes() != nullptr; }, 3000));
-        QTest::qWait(300); // long enough for a second write or build to show
+        QCOMPARE(f->timers.armed(), 0); // nothing more will come
         QCOMPARE(recorder.arrivals(draftSaved), 1);
         QCOMPARE(ControllerFixture::builds.load(), 1);
         QCOMPARE(*c().previewBytes(), QByteArray("pdf:Titl10:1"));
@@ -116,11 +131,31 @@ private Q_SLOTS:
         QCOMPARE(c().revision(), 0);
     }
 
+    // The product's timer restarts on start and fires once.
+    void preciseTimerIsRestartableAndSingleShot() {
+        int fired = 0;
+        const std::unique_ptr<OneShotTimer> timer = makePreciseTimer([&] { ++fired; });
+        timer->setInterval(20ms);
+        timer->start();
+        timer->stop();
+        QTest::qWait(60);
+        QCOMPARE(fired, 0);
+        QElapsedTimer clock;
+        clock.start();
+        timer->start();
+        QTest::qWait(10);
+        timer->start();
+        QVERIFY(QTest::qWaitFor([&] { return fired > 0; }, 3000));
+        QVERIFY2(clock.elapsed() >= 30, qPrintable(QString::number(clock.elapsed())));
+        QTest::qWait(60);
+        QCOMPARE(fired, 1);
+    }
+
     void editDuringAutosaveSchedulesAnother() {
         type(QStringLiteral("one"));
         QVERIFY(finishes(c().saveDraft()));
         type(QStringLiteral("two"));
-        QVERIFY(QTest::qWaitFor([&] { return c().status() == draftSaved; }, 3000));
+        autosave();
         QCOMPARE(f->fileBytes(QStringLiteral("draft")), toJsonText(c().proposal()));
     }
 
@@ -163,7 +198,7 @@ private Q_SLOTS:
         const bool replaces = command != u"save" && command != u"delete";
         QCOMPARE(c().revision(), revision + (replaces ? 1 : 0));
         if (replaces) // the autosave that markChanged scheduled reports last
-            QVERIFY(QTest::qWaitFor([&] { return c().status() == draftSaved; }, 3000));
+            autosave();
     }
 
     void newKeepsTheBusinessAndLeavesTheSavedEntry() {
@@ -176,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(c().proposal().businessName, QStringLiteral("Studio North"));
         QCOMPARE(c().currentId(), std::nullopt);
         // "current" goes with the autosave of the new draft.
-        QVERIFY(QTest::qWaitFor([&] { return c().status() == draftSaved; }, 3000));
+        autosave();
         QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("current"))));
         QVERIFY(f->fileBytes(QStringLiteral("draft")).contains("PROP-0008"));
     }
@@ -283,7 +318,6 @@ private Q_SLOTS:
         const QString failed = QStringLiteral("Could not save on this device.");
         const QString blocker = f->path(QStringLiteral("history")) + QStringLiteral("/in the way");
         QVERIFY(QDir().mkpath(blocker)); // "history" cannot be replaced; the draft can
-        c().setDelays(150ms, 1h);        // no preview notifies meanwhile
 
         type(QStringLiteral("edited")); // the autosave is pending
         Recorder recorder(c());
@@ -292,14 +326,16 @@ private Q_SLOTS:
         QVERIFY(!saved.result());
         QCOMPARE(c().status(), failed);
         // The pending autosave writes the draft and leaves the failure on the line.
+        f->timers.advance(WorkspaceController::autosaveDelay);
         QVERIFY(QTest::qWaitFor([&] { return recorder.statuses.size() >= 2; }, 3000));
         QVERIFY(f->fileBytes(QStringLiteral("draft")).contains("edited"));
         QCOMPARE(c().status(), failed);
 
         QVERIFY(QDir(f->path(QStringLiteral("history"))).removeRecursively());
-        if (then == u"edit")
+        if (then == u"edit") {
             type(QStringLiteral("edited again"));
-        else
+            f->timers.advance(WorkspaceController::autosaveDelay);
+        } else
             QVERIFY(finishes(c().saveToHistory(then == u"quiet save")));
         QVERIFY(QTest::qWaitFor([&] { return c().status() == status; }, 3000));
     }
@@ -480,23 +516,28 @@ private Q_SLOTS:
         QCOMPARE(ControllerFixture::fontLoads.load(), 1); // loaded once, then kept
     }
 
+    // The first build is held until the second has finished, so that it comes back last.
     void latestBuildStartedWins() {
         QVERIFY(finishes(c().refreshPreview())); // fonts loaded
-        c().proposal().proposalTitle = QStringLiteral("slow first");
-        const QFuture<void> slow = c().refreshPreview();
+        c().proposal().proposalTitle = QStringLiteral("gated first");
+        const QFuture<void> first = c().refreshPreview();
         c().proposal().proposalTitle = QStringLiteral("second");
-        const QFuture<void> fast = c().refreshPreview();
-        QVERIFY(finishes(slow));
-        QVERIFY(finishes(fast));
+        const QFuture<void> second = c().refreshPreview();
+        QVERIFY(finishes(second));
+        QVERIFY(!first.isFinished());
+        QVERIFY(c().previewBytes()->startsWith("pdf:second:"));
+        ControllerFixture::openGate();
+        QVERIFY(finishes(first));
         QVERIFY(c().previewBytes()->startsWith("pdf:second:"));
     }
 
     void buildsWorkOnACopy() {
-        c().proposal().proposalTitle = QStringLiteral("slow copy");
+        c().proposal().proposalTitle = QStringLiteral("gated copy");
         const QFuture<void> built = c().refreshPreview();
         c().proposal().proposalTitle = QStringLiteral("typed meanwhile");
+        ControllerFixture::openGate();
         QVERIFY(finishes(built));
-        QVERIFY(c().previewBytes()->startsWith("pdf:slow copy:"));
+        QVERIFY(c().previewBytes()->startsWith("pdf:gated copy:"));
     }
 
     void listenersInOrderAndChangesDuringANotification() {
