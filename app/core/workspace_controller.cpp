@@ -307,15 +307,7 @@ void WorkspaceController::saveEntry(bool quiet, std::function<void(bool saved)> 
                      : std::nullopt,
         .data = deepCopy(proposal),
     };
-    std::vector<HistoryEntry> list;
-    list.reserve(d->history.size() + 1);
-    list.push_back(std::move(entry));
-    for (HistoryEntry& old : d->history)
-        if (old.id != list.front().id)
-            list.push_back(std::move(old));
-    if (int(list.size()) > d->descriptor.historyLimit)
-        list.resize(std::max(0, d->descriptor.historyLimit));
-    d->history = std::move(list);
+    d->history = historyWithEntry(std::move(d->history), std::move(entry), d->descriptor.historyLimit);
 
     const auto finish = [this, quiet, done = std::move(done)](bool saved) {
         if (!quiet)
