@@ -22,11 +22,12 @@ const QString draftFailedStatus = QStringLiteral("Could not save on this device"
 const QString saveFailedStatus = QStringLiteral("Could not save on this device.");
 const QString unreadableStatus = QStringLiteral("A saved draft could not be read and was skipped.");
 
+// The store reports a write or a removal that did not happen as a DocumentStoreError.
 bool succeeded(QFuture<void> future) {
     try {
         future.waitForFinished();
         return !future.isCanceled();
-    } catch (...) {
+    } catch (const DocumentStoreError&) {
         return false;
     }
 }
@@ -430,7 +431,9 @@ void WorkspaceController::buildPdf(
         try {
             result.fonts = fonts ? fonts : loader();
             result.bytes = build(deepCopy(proposal), *result.fonts);
-        } catch (...) {
+        } catch (const std::exception&) {
+            // A proposal that cannot be laid out, fonts that cannot be read, a PDF too large to
+            // make: the caller hears of it.
             result.failure = std::current_exception();
         }
         return result;
@@ -499,7 +502,8 @@ void WorkspaceController::loadDraft(const std::optional<QString>& text) {
                 d->proposal = std::move(*draft);
                 return;
             }
-        } catch (...) {
+        } catch (const Json::exception&) {
+            // A value the reading rule did not foresee: the draft counts as unreadable.
         }
         d->status = unreadableStatus;
     }
@@ -516,7 +520,8 @@ bool WorkspaceController::loadHistory(const std::optional<QString>& text) {
                 d->history = std::move(*entries);
                 return true;
             }
-        } catch (...) {
+        } catch (const Json::exception&) {
+            // As for the draft.
         }
         d->status = unreadableStatus;
         d->store->keepAside(historyDocument);
