@@ -1,8 +1,5 @@
 #pragma once
 
-// Interface agreed with the screens (app/preview, app/ui, host). Additions are fine; changes to
-// what is declared here must be made together with every caller.
-
 #include "app/core/app_descriptor.h"
 #include "app/core/one_shot_timer.h"
 #include "app/model/proposal.h"

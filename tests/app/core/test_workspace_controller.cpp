@@ -56,8 +56,8 @@ Proposal exportable() {
 class TestWorkspaceController : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ControllerFixture> f;
-    WorkspaceController& c() { return *f->controller; }
+    std::unique_ptr<ControllerFixture> m_fixture;
+    WorkspaceController& c() { return *m_fixture->controller; }
 
     void type(const QString& text) {
         c().proposal().proposalTitle = text;
@@ -65,15 +65,15 @@ private:
     }
     // Lets the autosave that the last change scheduled run, and waits until it reports.
     void autosave() {
-        f->timers.advance(WorkspaceController::autosaveDelay);
+        m_fixture->timers.advance(WorkspaceController::autosaveDelay);
         QVERIFY(QTest::qWaitFor([&] { return c().status() == draftSaved; }, 3000));
     }
 
 private Q_SLOTS:
-    void init() { f = std::make_unique<ControllerFixture>(); }
+    void init() { m_fixture = std::make_unique<ControllerFixture>(); }
     void cleanup() {
         ControllerFixture::openGate(); // a build a failed test left held ends at once
-        f.reset();
+        m_fixture.reset();
     }
 
     void startsEmptyAndTouchesNoFile() {
@@ -86,48 +86,48 @@ private Q_SLOTS:
         QVERIFY(!c().previewBytes());
         QCOMPARE(c().proposal().proposalNumber, QStringLiteral("PROP-0001"));
         QCOMPARE(c().descriptor().itemWord, QStringLiteral("proposal"));
-        QVERIFY(!QFileInfo::exists(f->store->folder()));
+        QVERIFY(!QFileInfo::exists(m_fixture->store->folder()));
     }
 
     void theAutosaveAndThePreviewFollowTheLastChange() {
         type(QStringLiteral("a"));
-        QCOMPARE(f->timers.armed(), 2);
-        f->timers.advance(349ms);
-        QCOMPARE(f->timers.armed(), 2);
-        f->timers.advance(1ms); // 350 ms: the autosave
-        QCOMPARE(f->timers.armed(), 1);
+        QCOMPARE(m_fixture->timers.armed(), 2);
+        m_fixture->timers.advance(349ms);
+        QCOMPARE(m_fixture->timers.armed(), 2);
+        m_fixture->timers.advance(1ms); // 350 ms: the autosave
+        QCOMPARE(m_fixture->timers.armed(), 1);
         QVERIFY(QTest::qWaitFor([&] { return c().status() == draftSaved; }, 3000));
-        f->timers.advance(49ms);
-        QCOMPARE(f->timers.armed(), 1);
+        m_fixture->timers.advance(49ms);
+        QCOMPARE(m_fixture->timers.armed(), 1);
         QVERIFY(!c().previewBytes());
-        f->timers.advance(1ms); // 400 ms: the preview
-        QCOMPARE(f->timers.armed(), 0);
+        m_fixture->timers.advance(1ms); // 400 ms: the preview
+        QCOMPARE(m_fixture->timers.armed(), 0);
         QVERIFY(QTest::qWaitFor([&] { return c().previewBytes() != nullptr; }, 3000));
         QCOMPARE(*c().previewBytes(), QByteArray("pdf:a:1"));
     }
 
-    // Ten characters 100 ms apart: ten notifications, then one draft write and one build.
+    // Ten characters 100 ms apart: ten m_notifications, then one draft write and one build.
     void burstOfEditsGivesOneDraftWriteAndOneBuild() {
         Recorder recorder(c());
         for (int i = 1; i <= 10; ++i) {
             type(QStringLiteral("Title").left(i % 6) + QString::number(i));
-            f->timers.advance(100ms);
+            m_fixture->timers.advance(100ms);
         }
         QCOMPARE(recorder.count(saving), 10);
-        f->store->waitForIdle();
-        QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("draft"))));
+        m_fixture->store->waitForIdle();
+        QVERIFY(!QFileInfo::exists(m_fixture->path(QStringLiteral("draft"))));
         QCOMPARE(ControllerFixture::builds.load(), 0);
 
-        f->timers.advance(250ms); // 350 ms after the last one
+        m_fixture->timers.advance(250ms); // 350 ms after the last one
         QVERIFY(QTest::qWaitFor([&] { return c().status() == draftSaved; }, 3000));
         QVERIFY(!c().previewBytes());
-        f->timers.advance(50ms);
+        m_fixture->timers.advance(50ms);
         QVERIFY(QTest::qWaitFor([&] { return c().previewBytes() != nullptr; }, 3000));
-        QCOMPARE(f->timers.armed(), 0); // nothing more will come
+        QCOMPARE(m_fixture->timers.armed(), 0); // nothing more will come
         QCOMPARE(recorder.arrivals(draftSaved), 1);
         QCOMPARE(ControllerFixture::builds.load(), 1);
         QCOMPARE(*c().previewBytes(), QByteArray("pdf:Titl10:1"));
-        QCOMPARE(f->fileBytes(QStringLiteral("draft")), toJsonText(c().proposal()));
+        QCOMPARE(m_fixture->fileBytes(QStringLiteral("draft")), toJsonText(c().proposal()));
         QCOMPARE(c().revision(), 0);
     }
 
@@ -156,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(finishes(c().saveDraft()));
         type(QStringLiteral("two"));
         autosave();
-        QCOMPARE(f->fileBytes(QStringLiteral("draft")), toJsonText(c().proposal()));
+        QCOMPARE(m_fixture->fileBytes(QStringLiteral("draft")), toJsonText(c().proposal()));
     }
 
     void commandStatus_data() {
@@ -205,25 +205,25 @@ private Q_SLOTS:
         c().proposal().proposalNumber = QStringLiteral("PROP-0007");
         c().proposal().businessName = QStringLiteral("Studio North");
         QVERIFY(finishes(c().saveToHistory()));
-        QVERIFY(QFileInfo::exists(f->path(QStringLiteral("current"))));
+        QVERIFY(QFileInfo::exists(m_fixture->path(QStringLiteral("current"))));
         c().newProposal();
         QCOMPARE(c().proposal().proposalNumber, QStringLiteral("PROP-0008"));
         QCOMPARE(c().proposal().businessName, QStringLiteral("Studio North"));
         QCOMPARE(c().currentId(), std::nullopt);
         // "current" goes with the autosave of the new draft.
         autosave();
-        QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("current"))));
-        QVERIFY(f->fileBytes(QStringLiteral("draft")).contains("PROP-0008"));
+        QVERIFY(!QFileInfo::exists(m_fixture->path(QStringLiteral("current"))));
+        QVERIFY(m_fixture->fileBytes(QStringLiteral("draft")).contains("PROP-0008"));
     }
 
     void savingWritesTheThreeDocuments() {
         QVERIFY(finishes(c().saveToHistory()));
         const QString id = *c().currentId();
         QVERIFY(QRegularExpression(QStringLiteral("^proposal-\\d{16}$")).match(id).hasMatch());
-        QCOMPARE(QString::fromUtf8(f->fileBytes(QStringLiteral("current"))), id);
-        QCOMPARE(f->fileBytes(QStringLiteral("draft")), toJsonText(c().proposal()));
+        QCOMPARE(QString::fromUtf8(m_fixture->fileBytes(QStringLiteral("current"))), id);
+        QCOMPARE(m_fixture->fileBytes(QStringLiteral("draft")), toJsonText(c().proposal()));
 
-        const QByteArray history = f->fileBytes(QStringLiteral("history"));
+        const QByteArray history = m_fixture->fileBytes(QStringLiteral("history"));
         const Json list = Json::parse(history.toStdString());
         QVERIFY(list.is_array());
         QCOMPARE(int(list.size()), 1);
@@ -245,7 +245,7 @@ private Q_SLOTS:
         c().proposal().pricing = {PricingLine{QString(), 0, 0}};
         QVERIFY(finishes(c().saveToHistory()));
         QCOMPARE(c().history().front().total, std::nullopt);
-        QVERIFY(f->fileBytes(QStringLiteral("history")).contains("\"total\":null,"));
+        QVERIFY(m_fixture->fileBytes(QStringLiteral("history")).contains("\"total\":null,"));
     }
 
     void savingAgainUpdatesTheEntry() {
@@ -275,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(int(c().history().size()), 12);
         QCOMPARE(c().history().front().id, ids.front());
         QCOMPARE(c().history().back().id, ids.at(11));
-        QVERIFY(!f->fileBytes(QStringLiteral("history")).contains(ids.back().toUtf8()));
+        QVERIFY(!m_fixture->fileBytes(QStringLiteral("history")).contains(ids.back().toUtf8()));
         QCOMPARE(ids.removeDuplicates(), 0);
     }
 
@@ -286,7 +286,7 @@ private Q_SLOTS:
     }
     void failedSaveKeepsTheEntryInMemory() {
         QFETCH(bool, quiet);
-        QFile blocker(f->store->folder());
+        QFile blocker(m_fixture->store->folder());
         QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the store's folder belongs
 
         Recorder recorder(c());
@@ -316,7 +316,7 @@ private Q_SLOTS:
         QFETCH(QString, then);
         QFETCH(QString, status);
         const QString failed = QStringLiteral("Could not save on this device.");
-        const QString blocker = f->path(QStringLiteral("history")) + QStringLiteral("/in the way");
+        const QString blocker = m_fixture->path(QStringLiteral("history")) + QStringLiteral("/in the way");
         QVERIFY(QDir().mkpath(blocker)); // "history" cannot be replaced; the draft can
 
         type(QStringLiteral("edited")); // the autosave is pending
@@ -326,15 +326,15 @@ private Q_SLOTS:
         QVERIFY(!saved.result());
         QCOMPARE(c().status(), failed);
         // The pending autosave writes the draft and leaves the failure on the line.
-        f->timers.advance(WorkspaceController::autosaveDelay);
+        m_fixture->timers.advance(WorkspaceController::autosaveDelay);
         QVERIFY(QTest::qWaitFor([&] { return recorder.statuses.size() >= 2; }, 3000));
-        QVERIFY(f->fileBytes(QStringLiteral("draft")).contains("edited"));
+        QVERIFY(m_fixture->fileBytes(QStringLiteral("draft")).contains("edited"));
         QCOMPARE(c().status(), failed);
 
-        QVERIFY(QDir(f->path(QStringLiteral("history"))).removeRecursively());
+        QVERIFY(QDir(m_fixture->path(QStringLiteral("history"))).removeRecursively());
         if (then == u"edit") {
             type(QStringLiteral("edited again"));
-            f->timers.advance(WorkspaceController::autosaveDelay);
+            m_fixture->timers.advance(WorkspaceController::autosaveDelay);
         } else
             QVERIFY(finishes(c().saveToHistory(then == u"quiet save")));
         QVERIFY(QTest::qWaitFor([&] { return c().status() == status; }, 3000));
@@ -349,8 +349,8 @@ private Q_SLOTS:
         QVERIFY(c().history().empty());
         QCOMPARE(c().currentId(), std::nullopt);
         QCOMPARE(c().proposal().proposalTitle, QStringLiteral("kept on screen"));
-        QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("current"))));
-        QCOMPARE(f->fileBytes(QStringLiteral("history")), QByteArray("[]"));
+        QVERIFY(!QFileInfo::exists(m_fixture->path(QStringLiteral("current"))));
+        QCOMPARE(m_fixture->fileBytes(QStringLiteral("history")), QByteArray("[]"));
         QCOMPARE(recorder.statuses, std::vector<QString>{QStringLiteral("Saved proposal deleted.")});
 
         QVERIFY(finishes(c().saveToHistory()));
@@ -365,7 +365,7 @@ private Q_SLOTS:
         const QString current = *c().currentId();
         QVERIFY(finishes(c().deleteSaved(other)));
         QCOMPARE(c().currentId(), std::optional(current));
-        QCOMPARE(QString::fromUtf8(f->fileBytes(QStringLiteral("current"))), current);
+        QCOMPARE(QString::fromUtf8(m_fixture->fileBytes(QStringLiteral("current"))), current);
         QCOMPARE(int(c().history().size()), 1);
     }
 
@@ -383,9 +383,9 @@ private Q_SLOTS:
         const QFuture<bool> saved = c().saveToHistory();
         c().newProposal();
         QVERIFY(finishes(saved));
-        f->store->waitForIdle();
+        m_fixture->store->waitForIdle();
         QCOMPARE(c().currentId(), std::nullopt);
-        QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("current"))));
+        QVERIFY(!QFileInfo::exists(m_fixture->path(QStringLiteral("current"))));
     }
 
     void listLimits_data() {
@@ -465,7 +465,7 @@ private Q_SLOTS:
         QVERIFY(c().history().empty());
         QCOMPARE(ControllerFixture::builds.load(), 0);
         QTest::qWait(50);
-        QVERIFY(!QFileInfo::exists(f->store->folder()));
+        QVERIFY(!QFileInfo::exists(m_fixture->store->folder()));
 
         QVERIFY(!c().validateForExport());
         c().replaceProposal(exportable());

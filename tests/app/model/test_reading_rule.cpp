@@ -102,7 +102,7 @@ QString textAt(const Json& object, const char* key) {
 
 } // namespace
 
-class ReadingRuleTest : public QObject {
+class TestReadingRule : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void emptyObjectGivesTheDefaultProposal_data() {
@@ -488,8 +488,8 @@ private Q_SLOTS:
 };
 
 int runReadingRuleTests(int argc, char** argv) {
-    ReadingRuleTest test;
+    TestReadingRule test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "reading_rule_test.moc"
+#include "test_reading_rule.moc"
