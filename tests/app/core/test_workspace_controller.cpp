@@ -464,7 +464,7 @@ private Q_SLOTS:
         QCOMPARE(recorder.exporting, std::vector<bool>{false});
         QVERIFY(c().history().empty());
         QCOMPARE(ControllerFixture::builds.load(), 0);
-        QTest::qWait(50);
+        m_fixture->store->waitForIdle();
         QVERIFY(!QFileInfo::exists(m_fixture->store->folder()));
 
         QVERIFY(!c().validateForExport());
