@@ -6,8 +6,8 @@
 #include "app/storage/saved_documents.h"
 
 #include <QPromise>
+#include <QThread>
 #include <QThreadPool>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -23,11 +23,12 @@ const QString draftFailedStatus = QStringLiteral("Could not save on this device"
 const QString saveFailedStatus = QStringLiteral("Could not save on this device.");
 const QString unreadableStatus = QStringLiteral("A saved draft could not be read and was skipped.");
 
+// The store reports a write or a removal that did not happen as a DocumentStoreError.
 bool succeeded(QFuture<void> future) {
     try {
         future.waitForFinished();
         return !future.isCanceled();
-    } catch (...) {
+    } catch (const DocumentStoreError&) {
         return false;
     }
 }
@@ -118,8 +119,8 @@ struct WorkspaceController::State {
     // Counts markChanged, so that a build can tell whether the proposal changed while it ran.
     quint64 changes = 0;
 
-    QTimer autosaveTimer;
-    QTimer previewTimer;
+    std::unique_ptr<OneShotTimer> autosaveTimer;
+    std::unique_ptr<OneShotTimer> previewTimer;
 
     std::vector<std::pair<ListenerId, std::shared_ptr<const std::function<void()>>>> listeners;
     ListenerId nextListenerId = 1;
@@ -152,16 +153,19 @@ WorkspaceController::WorkspaceController(const AppDescriptor& descriptor, QObjec
 
 WorkspaceController::WorkspaceController(const AppDescriptor& descriptor,
                                          std::shared_ptr<DocumentStore> store, QObject* parent)
+    : WorkspaceController(descriptor, std::move(store), &makePreciseTimer, parent) {}
+
+WorkspaceController::WorkspaceController(const AppDescriptor& descriptor,
+                                         std::shared_ptr<DocumentStore> store, const TimerFactory& makeTimer,
+                                         QObject* parent)
     : QObject(parent)
     , d(std::make_unique<State>(descriptor, std::move(store))) {
-    // Precise: a coarse timer may fire up to 5 % early.
-    for (QTimer* timer : {&d->autosaveTimer, &d->previewTimer}) {
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
-    }
+    d->autosaveTimer = makeTimer([this] { writeDraft({}); });
+    d->previewTimer = makeTimer([this] { buildPreview({}); });
     setDelays(autosaveDelay, previewDelay);
-    connect(&d->autosaveTimer, &QTimer::timeout, this, [this] { writeDraft({}); });
-    connect(&d->previewTimer, &QTimer::timeout, this, [this] { buildPreview({}); });
+    // Two builds may run at once also on one core: an export does not wait behind a preview, nor
+    // the newest preview behind an older one.
+    d->builds.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
 }
 
 WorkspaceController::~WorkspaceController() {
@@ -176,8 +180,8 @@ const AppDescriptor& WorkspaceController::descriptor() const {
 }
 
 void WorkspaceController::setDelays(std::chrono::milliseconds autosave, std::chrono::milliseconds preview) {
-    d->autosaveTimer.setInterval(autosave);
-    d->previewTimer.setInterval(preview);
+    d->autosaveTimer->setInterval(autosave);
+    d->previewTimer->setInterval(preview);
 }
 
 void WorkspaceController::setFontLoader(FontLoader loader) {
@@ -249,8 +253,8 @@ void WorkspaceController::markChanged() {
     d->previewMessage.reset();
     d->status = savingStatus;
     notify();
-    d->autosaveTimer.start();
-    d->previewTimer.start();
+    d->autosaveTimer->start();
+    d->previewTimer->start();
 }
 
 void WorkspaceController::markStructureChanged() {
@@ -348,15 +352,7 @@ void WorkspaceController::saveEntry(bool quiet, std::function<void(bool saved)> 
                      : std::nullopt,
         .data = deepCopy(proposal),
     };
-    std::vector<HistoryEntry> list;
-    list.reserve(d->history.size() + 1);
-    list.push_back(std::move(entry));
-    for (HistoryEntry& old : d->history)
-        if (old.id != list.front().id)
-            list.push_back(std::move(old));
-    if (int(list.size()) > d->descriptor.historyLimit)
-        list.resize(std::max(0, d->descriptor.historyLimit));
-    d->history = std::move(list);
+    d->history = historyWithEntry(std::move(d->history), std::move(entry), d->descriptor.historyLimit);
 
     const auto finish = [this, quiet, done = std::move(done)](bool saved) {
         if (!quiet)
@@ -398,7 +394,7 @@ QFuture<void> WorkspaceController::saveDraft() {
 }
 
 void WorkspaceController::writeDraft(std::function<void(bool written)> done) {
-    d->autosaveTimer.stop();
+    d->autosaveTimer->stop();
     std::vector<DocumentChange> changes;
     const quint64 replacement = d->replacements;
     const bool withCurrent = d->currentOnDiskMayBeStale();
@@ -479,7 +475,9 @@ void WorkspaceController::buildPdf(
         try {
             result.fonts = fonts ? fonts : loader();
             result.bytes = build(deepCopy(proposal), *result.fonts);
-        } catch (...) {
+        } catch (const std::exception&) {
+            // A proposal that cannot be laid out, fonts that cannot be read, a PDF too large to
+            // make: the caller hears of it.
             result.failure = std::current_exception();
         }
         return result;
@@ -497,7 +495,7 @@ QFuture<void> WorkspaceController::refreshPreview() {
 }
 
 void WorkspaceController::buildPreview(std::function<void()> done) {
-    d->previewTimer.stop();
+    d->previewTimer->stop();
     const quint64 generation = ++d->buildsStarted;
     const quint64 changes = d->changes;
     buildPdf([this, generation, changes, done = std::move(done)](const QByteArray& bytes,
@@ -558,7 +556,8 @@ void WorkspaceController::loadDraft(const std::optional<QString>& text) {
                 d->proposal = std::move(*draft);
                 return;
             }
-        } catch (...) {
+        } catch (const Json::exception&) {
+            // A value the reading rule did not foresee: the draft counts as unreadable.
         }
         d->status = unreadableStatus;
     }
@@ -575,7 +574,8 @@ bool WorkspaceController::loadHistory(const std::optional<QString>& text) {
                 d->history = std::move(*entries);
                 return true;
             }
-        } catch (...) {
+        } catch (const Json::exception&) {
+            // As for the draft.
         }
         d->status = unreadableStatus;
         d->store->keepAside(historyDocument);

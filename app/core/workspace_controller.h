@@ -1,9 +1,7 @@
 #pragma once
 
-// Interface agreed with the screens (app/preview, app/ui, host). Additions are fine; changes to
-// what is declared here must be made together with every caller.
-
 #include "app/core/app_descriptor.h"
+#include "app/core/one_shot_timer.h"
 #include "app/model/proposal.h"
 #include "app/pdf/fonts.h"
 #include "app/storage/history_entry.h"
@@ -31,9 +29,11 @@ class WorkspaceController : public QObject {
 public:
     // The product store of the descriptor's productId in the user's application-data folder.
     explicit WorkspaceController(const AppDescriptor& descriptor, QObject* parent = nullptr);
-    // For tests: a store of one's own.
+    // For tests: a store of one's own, and timers of one's own for the autosave and the preview.
     WorkspaceController(const AppDescriptor& descriptor, std::shared_ptr<DocumentStore> store,
                         QObject* parent = nullptr);
+    WorkspaceController(const AppDescriptor& descriptor, std::shared_ptr<DocumentStore> store,
+                        const TimerFactory& makeTimer, QObject* parent = nullptr);
     ~WorkspaceController() override;
 
     const AppDescriptor& descriptor() const;

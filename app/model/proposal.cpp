@@ -3,6 +3,7 @@
 #include "app/base/number_text.h"
 #include "app/base/text.h"
 #include "app/model/number_rules.h"
+#include "app/model/proposal_field.h"
 
 #include <algorithm>
 #include <string>
@@ -10,9 +11,6 @@
 namespace ventrale {
 
 namespace {
-
-constexpr qsizetype maxLogoLength = 307'200;
-const QString defaultAccent = QStringLiteral("#036efc");
 
 std::string utf8(const QString& text) {
     return text.toStdString();
@@ -29,41 +27,10 @@ const Json& field(const Json& object, const char* key) {
     return it == object.end() ? missing : *it;
 }
 
-std::optional<QString> stringField(const Json& object, const char* key) {
-    const Json& value = field(object, key);
-    if (!value.is_string())
-        return std::nullopt;
-    return fromUtf8(value.get_ref<const std::string&>());
-}
-
-QString textField(const Json& object, const char* key) {
-    return stringField(object, key).value_or(QString());
-}
-
 bool isHexDigit(QChar c) {
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
            (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
            (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
-}
-
-bool isBase64Letter(QChar c) {
-    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-           (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-           (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('/');
-}
-
-// Standard alphabet, no white space. Padding, when present, is complete ("QQ==", "QUI="); the
-// unpadded form is accepted too, except for a lone last character, which cannot encode a byte.
-bool isBase64Text(const QString& text) {
-    qsizetype letters = text.size();
-    while (letters > 0 && text.size() - letters < 2 && text.at(letters - 1) == QLatin1Char('='))
-        --letters;
-    const bool padded = letters < text.size();
-    if (padded && text.size() % 4 != 0)
-        return false;
-    if (letters % 4 == 1)
-        return false;
-    return std::all_of(text.begin(), text.begin() + letters, isBase64Letter);
 }
 
 Deliverable readDeliverable(const Json& object) {
@@ -93,8 +60,43 @@ std::vector<Row> readRows(const Json& value, int limit, ReadRow readRow) {
     return rows;
 }
 
-bool isOneOf(const QString& text, const std::vector<QString>& values) {
-    return std::find(values.begin(), values.end(), text) != values.end();
+Json memberJson(const Proposal& proposal, const TextField& text) {
+    return utf8(proposal.*text.member);
+}
+
+Json memberJson(const Proposal& proposal, const NumberField& number) {
+    return proposal.*number.member;
+}
+
+Json memberJson(const Proposal& proposal, const DeliverablesField& list) {
+    Json rows = Json::array();
+    for (const Deliverable& row : proposal.*list.member)
+        rows.push_back(Json{{"title", utf8(row.title)}, {"detail", utf8(row.detail)}});
+    return rows;
+}
+
+Json memberJson(const Proposal& proposal, const PricingField& list) {
+    Json lines = Json::array();
+    for (const PricingLine& line : proposal.*list.member)
+        lines.push_back(
+            Json{{"description", utf8(line.description)}, {"qty", line.qty}, {"rate", line.rate}});
+    return lines;
+}
+
+void readMember(Proposal& proposal, const TextField& text, const Json& value) {
+    proposal.*text.member = text.read(value, proposal);
+}
+
+void readMember(Proposal& proposal, const NumberField& number, const Json& value) {
+    proposal.*number.member = clampedNumber(value, number.maximum);
+}
+
+void readMember(Proposal& proposal, const DeliverablesField& list, const Json& value) {
+    proposal.*list.member = readRows<Deliverable>(value, maxDeliverables, readDeliverable);
+}
+
+void readMember(Proposal& proposal, const PricingField& list, const Json& value) {
+    proposal.*list.member = readRows<PricingLine>(value, maxPricingLines, readPricingLine);
 }
 
 } // namespace
@@ -133,43 +135,10 @@ QString valueText(const Json& value) {
 }
 
 Json toJson(const Proposal& proposal) {
-    Json deliverables = Json::array();
-    for (const Deliverable& row : proposal.deliverables)
-        deliverables.push_back(Json{{"title", utf8(row.title)}, {"detail", utf8(row.detail)}});
-    Json pricing = Json::array();
-    for (const PricingLine& line : proposal.pricing)
-        pricing.push_back(
-            Json{{"description", utf8(line.description)}, {"qty", line.qty}, {"rate", line.rate}});
-
     Json object = Json::object();
-    object["proposalNumber"] = utf8(proposal.proposalNumber);
-    object["currency"] = utf8(proposal.currency);
-    object["issueDate"] = utf8(proposal.issueDate);
-    object["validUntil"] = utf8(proposal.validUntil);
-    object["reference"] = utf8(proposal.reference);
-    object["proposalTitle"] = utf8(proposal.proposalTitle);
-    object["businessName"] = utf8(proposal.businessName);
-    object["businessEmail"] = utf8(proposal.businessEmail);
-    object["businessPhone"] = utf8(proposal.businessPhone);
-    object["businessWebsite"] = utf8(proposal.businessWebsite);
-    object["businessAddress"] = utf8(proposal.businessAddress);
-    object["clientName"] = utf8(proposal.clientName);
-    object["clientCompany"] = utf8(proposal.clientCompany);
-    object["clientEmail"] = utf8(proposal.clientEmail);
-    object["clientAddress"] = utf8(proposal.clientAddress);
-    object["executiveSummary"] = utf8(proposal.executiveSummary);
-    object["objectives"] = utf8(proposal.objectives);
-    object["scope"] = utf8(proposal.scope);
-    object["timeline"] = utf8(proposal.timeline);
-    object["discountRate"] = proposal.discountRate;
-    object["taxRate"] = proposal.taxRate;
-    object["terms"] = utf8(proposal.terms);
-    object["notes"] = utf8(proposal.notes);
-    object["accentColor"] = utf8(proposal.accentColor);
-    object["template"] = utf8(proposal.templateName);
-    object["logo"] = utf8(proposal.logo);
-    object["deliverables"] = std::move(deliverables);
-    object["pricing"] = std::move(pricing);
+    for (const ProposalField& entry : proposalFields())
+        object[entry.key] =
+            std::visit([&](const auto& member) { return memberJson(proposal, member); }, entry.member);
     return object;
 }
 
@@ -184,48 +153,10 @@ Proposal fromJson(const Json& object) {
     const Json& source = object.is_object() ? object : empty;
 
     Proposal proposal;
-    proposal.proposalNumber = stringField(source, "proposalNumber").value_or(QStringLiteral("PROP-0001"));
-
-    const QString currency = textField(source, "currency");
-    proposal.currency = isOneOf(currency, supportedCurrencies()) ? currency : QStringLiteral("USD");
-
-    const QString issueDate = textField(source, "issueDate");
-    proposal.issueDate = parseDateText(issueDate) ? issueDate : todayText();
-    const QString validUntil = textField(source, "validUntil");
-    proposal.validUntil = parseDateText(validUntil) ? validUntil : plusFourteenDays(proposal.issueDate);
-
-    proposal.reference = textField(source, "reference");
-    proposal.proposalTitle = textField(source, "proposalTitle");
-    proposal.businessName = textField(source, "businessName");
-    proposal.businessEmail = textField(source, "businessEmail");
-    proposal.businessPhone = textField(source, "businessPhone");
-    proposal.businessWebsite = textField(source, "businessWebsite");
-    proposal.businessAddress = textField(source, "businessAddress");
-    proposal.clientName = textField(source, "clientName");
-    proposal.clientCompany = textField(source, "clientCompany");
-    proposal.clientEmail = textField(source, "clientEmail");
-    proposal.clientAddress = textField(source, "clientAddress");
-    proposal.executiveSummary = textField(source, "executiveSummary");
-    proposal.objectives = textField(source, "objectives");
-    proposal.scope = textField(source, "scope");
-    proposal.timeline = textField(source, "timeline");
-    proposal.terms = textField(source, "terms");
-    proposal.notes = textField(source, "notes");
-    proposal.discountRate = clampedNumber(field(source, "discountRate"), maxPercent);
-    proposal.taxRate = clampedNumber(field(source, "taxRate"), maxPercent);
-
-    const QString accent = textField(source, "accentColor");
-    proposal.accentColor = isAccentColor(accent) ? accent : defaultAccent;
-    const QString templateName = textField(source, "template");
-    proposal.templateName =
-        isOneOf(templateName, supportedTemplates()) ? templateName : QStringLiteral("classic");
-
-    const QString logo = textField(source, "logo");
-    proposal.logo = logo.size() <= maxLogoLength && isBase64Text(logo) ? logo : QString();
-
-    proposal.deliverables =
-        readRows<Deliverable>(field(source, "deliverables"), maxDeliverables, readDeliverable);
-    proposal.pricing = readRows<PricingLine>(field(source, "pricing"), maxPricingLines, readPricingLine);
+    // In key order: the validity date falls back to the issue date read before it.
+    for (const ProposalField& entry : proposalFields())
+        std::visit([&](const auto& member) { readMember(proposal, member, field(source, entry.key)); },
+                   entry.member);
     return proposal;
 }
 
@@ -235,7 +166,7 @@ Proposal deepCopy(const Proposal& proposal) {
 }
 
 QString effectiveAccent(const Proposal& proposal) {
-    return isAccentColor(proposal.accentColor) ? proposal.accentColor : defaultAccent;
+    return isAccentColor(proposal.accentColor) ? proposal.accentColor : defaultAccentColor;
 }
 
 bool hasContent(const PricingLine& line) {

@@ -15,6 +15,7 @@ inline constexpr int maxPricingLines = 40;
 inline constexpr double maxQty = 999999;
 inline constexpr double maxRate = 1e9;
 inline constexpr double maxPercent = 100;
+inline const QString defaultAccentColor = QStringLiteral("#036efc");
 
 struct Deliverable {
     QString title;
@@ -51,7 +52,7 @@ struct Proposal {
     QString timeline;
     QString terms;
     QString notes;
-    QString accentColor = QStringLiteral("#036efc");
+    QString accentColor = defaultAccentColor;
     QString templateName = QStringLiteral("classic"); // the JSON key is "template"
     double discountRate = 0;
     double taxRate = 0;

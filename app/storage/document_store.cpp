@@ -29,8 +29,8 @@
 namespace ventrale {
 
 DocumentStoreError::DocumentStoreError(Kind kind, QString message)
-    : errorKind(kind)
-    , text(message.toUtf8()) {}
+    : m_kind(kind)
+    , m_text(message.toUtf8()) {}
 
 namespace {
 
@@ -278,13 +278,13 @@ DocumentStore::DocumentStore(const QString& folderName)
 DocumentStore::DocumentStore(const QString& folderName, const QString& baseFolder) {
     const QString name = checkedFolderName(folderName);
     if (!baseFolder.isEmpty())
-        folderPath = QDir::cleanPath(baseFolder) + u'/' + name;
-    worker.setMaxThreadCount(1);
-    worker.setExpiryTimeout(-1);
+        m_folder = QDir::cleanPath(baseFolder) + u'/' + name;
+    m_worker.setMaxThreadCount(1);
+    m_worker.setExpiryTimeout(-1);
 }
 
 DocumentStore::~DocumentStore() {
-    worker.waitForDone();
+    m_worker.waitForDone();
 }
 
 bool DocumentStore::isValidName(const QString& name) {
@@ -297,11 +297,11 @@ bool DocumentStore::isValidName(const QString& name) {
 
 QFuture<std::optional<QString>> DocumentStore::read(const QString& name) {
     {
-        const QMutexLocker locker(&readMutex);
-        unchangedSinceRead.insert(name);
+        const QMutexLocker locker(&m_readMutex);
+        m_unchangedSinceRead.insert(name);
     }
-    return runInTurn<std::optional<QString>>(worker,
-                                             [folder = folderPath, name] { return readText(folder, name); });
+    return runInTurn<std::optional<QString>>(m_worker,
+                                             [folder = m_folder, name] { return readText(folder, name); });
 }
 
 QFuture<void> DocumentStore::write(const QString& name, const QString& text) {
@@ -310,16 +310,16 @@ QFuture<void> DocumentStore::write(const QString& name, const QString& text) {
 
 QFuture<void> DocumentStore::remove(const QString& name) {
     noteChanged(name);
-    return runInTurn<void>(worker, [folder = folderPath, name] { removeDocument(folder, name); });
+    return runInTurn<void>(m_worker, [folder = m_folder, name] { removeDocument(folder, name); });
 }
 
 QFuture<void> DocumentStore::apply(std::vector<DocumentChange> changes) {
     const bool writes =
         std::any_of(changes.begin(), changes.end(), [](const auto& change) { return change.text; });
-    const bool sweep = writes && !straysSwept.exchange(true);
+    const bool sweep = writes && !m_straysSwept.exchange(true);
     for (const DocumentChange& change : changes)
         noteChanged(change.name);
-    return runInTurn<void>(worker, [folder = folderPath, changes = std::move(changes), sweep] {
+    return runInTurn<void>(m_worker, [folder = m_folder, changes = std::move(changes), sweep] {
         if (sweep && QFileInfo(folder).isDir())
             removeStrayTemporaries(folder);
         for (const DocumentChange& change : changes) {
@@ -333,22 +333,22 @@ QFuture<void> DocumentStore::apply(std::vector<DocumentChange> changes) {
 
 QFuture<void> DocumentStore::keepAside(const QString& name) {
     {
-        const QMutexLocker locker(&readMutex);
+        const QMutexLocker locker(&m_readMutex);
         // Written or removed since: what the read found is gone already, and what is there now
         // must stay.
-        if (!unchangedSinceRead.remove(name))
+        if (!m_unchangedSinceRead.remove(name))
             return QtFuture::makeReadyFuture();
     }
-    return runInTurn<void>(worker, [folder = folderPath, name] { moveAside(folder, name); });
+    return runInTurn<void>(m_worker, [folder = m_folder, name] { moveAside(folder, name); });
 }
 
 void DocumentStore::noteChanged(const QString& name) {
-    const QMutexLocker locker(&readMutex);
-    unchangedSinceRead.remove(name);
+    const QMutexLocker locker(&m_readMutex);
+    m_unchangedSinceRead.remove(name);
 }
 
 void DocumentStore::waitForIdle() {
-    worker.waitForDone();
+    m_worker.waitForDone();
 }
 
 } // namespace ventrale

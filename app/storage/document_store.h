@@ -20,14 +20,14 @@ public:
 
     DocumentStoreError(Kind kind, QString message);
 
-    Kind kind() const { return errorKind; }
-    const char* what() const noexcept override { return text.constData(); }
+    Kind kind() const { return m_kind; }
+    const char* what() const noexcept override { return m_text.constData(); }
     void raise() const override { throw *this; }
     DocumentStoreError* clone() const override { return new DocumentStoreError(*this); }
 
 private:
-    Kind errorKind;
-    QByteArray text;
+    Kind m_kind;
+    QByteArray m_text;
 };
 
 // One change of a document: its new text, or nothing to remove it.
@@ -70,7 +70,7 @@ public:
     // 1 to 64 characters of a-z, 0-9, ".", "_" and "-", starting with a letter or digit, no "..".
     static bool isValidName(const QString& name);
 
-    QString folder() const { return folderPath; }
+    QString folder() const { return m_folder; }
 
     // The text, or nothing when the document is missing, unreadable, larger than maxFileSize or
     // not valid UTF-8. Never fails.
@@ -97,12 +97,12 @@ public:
 private:
     void noteChanged(const QString& name);
 
-    QString folderPath;
-    QThreadPool worker;
+    QString m_folder;
+    QThreadPool m_worker;
     // Set by the first write, which clears stray temporary files first.
-    std::atomic<bool> straysSwept = false;
-    QMutex readMutex;
-    QSet<QString> unchangedSinceRead;
+    std::atomic<bool> m_straysSwept = false;
+    QMutex m_readMutex;
+    QSet<QString> m_unchangedSinceRead;
 };
 
 } // namespace ventrale

@@ -1,5 +1,6 @@
 #include "app/storage/saved_documents.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ventrale {
@@ -72,6 +73,18 @@ std::optional<std::vector<HistoryEntry>> parseHistory(const QString& text, Propo
             entries.push_back(std::move(*entry));
     }
     return entries;
+}
+
+std::vector<HistoryEntry> historyWithEntry(std::vector<HistoryEntry> history, HistoryEntry entry, int limit) {
+    std::vector<HistoryEntry> list;
+    list.reserve(history.size() + 1);
+    list.push_back(std::move(entry));
+    for (HistoryEntry& old : history)
+        if (old.id != list.front().id)
+            list.push_back(std::move(old));
+    if (int(list.size()) > limit)
+        list.resize(size_t(std::max(0, limit)));
+    return list;
 }
 
 } // namespace ventrale

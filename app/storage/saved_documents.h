@@ -30,4 +30,8 @@ QString historyText(const std::vector<HistoryEntry>& entries);
 std::optional<std::vector<HistoryEntry>> parseHistory(const QString& text, ProposalReader fromJson, int limit,
                                                       const SavedTime& loadTime);
 
+// The saved list after a save of entry: entry first, then the old entries with another id in their
+// order, cut to the first `limit`.
+std::vector<HistoryEntry> historyWithEntry(std::vector<HistoryEntry> history, HistoryEntry entry, int limit);
+
 } // namespace ventrale

@@ -4,7 +4,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
+#include <QSemaphore>
 
 #include <stdexcept>
 
@@ -15,10 +15,13 @@ std::atomic<int> ControllerFixture::fontLoads = 0;
 
 namespace {
 
+QSemaphore gate;
+
 QByteArray namingBuild(const Proposal& proposal, const ProposalFonts&) {
     const int serial = ++ControllerFixture::builds;
-    if (proposal.proposalTitle.startsWith(u"slow"))
-        QThread::msleep(300);
+    // Long enough for any test to open it; a test that never does still ends.
+    if (proposal.proposalTitle.startsWith(u"gated") && !gate.tryAcquire(1, 20000))
+        throw std::runtime_error("the gate was never opened");
     if (proposal.proposalTitle.startsWith(u"fail"))
         throw std::runtime_error("layout failed");
     if (const qsizetype tall = proposal.proposalTitle.indexOf(u"tall"); tall >= 0)
@@ -32,9 +35,10 @@ ControllerFixture::ControllerFixture()
     : descriptor(appDescriptor()) {
     builds = 0;
     fontLoads = 0;
+    gate.acquire(gate.available());
     descriptor.buildPdf = &namingBuild;
     store = std::make_shared<DocumentStore>(QStringLiteral("ventrale"), base.path());
-    controller = std::make_unique<WorkspaceController>(descriptor, store);
+    controller = std::make_unique<WorkspaceController>(descriptor, store, timers.factory());
     controller->setFontLoader([] {
         ++fontLoads;
         return std::make_shared<const ProposalFonts>();
@@ -42,6 +46,10 @@ ControllerFixture::ControllerFixture()
 }
 
 ControllerFixture::~ControllerFixture() = default;
+
+void ControllerFixture::openGate() {
+    gate.release();
+}
 
 QString ControllerFixture::path(const QString& document) const {
     return store->folder() + u'/' + document + u".json";

@@ -28,22 +28,22 @@ QByteArray deeplyNested(const QByteArray& before, const QByteArray& after) {
 class TestStartUp : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ControllerFixture> f;
-    WorkspaceController& c() { return *f->controller; }
+    std::unique_ptr<ControllerFixture> m_fixture;
+    WorkspaceController& c() { return *m_fixture->controller; }
 
-    int notifications = 0;
+    int m_notifications = 0;
     void load() {
-        c().addListener([this] { ++notifications; });
+        c().addListener([this] { ++m_notifications; });
         const QFuture<void> loaded = c().loadSavedState();
         QVERIFY(QTest::qWaitFor([&] { return loaded.isFinished(); }, 5000));
     }
 
 private Q_SLOTS:
     void init() {
-        f = std::make_unique<ControllerFixture>();
-        notifications = 0;
+        m_fixture = std::make_unique<ControllerFixture>();
+        m_notifications = 0;
     }
-    void cleanup() { f.reset(); }
+    void cleanup() { m_fixture.reset(); }
 
     void firstRun() {
         load();
@@ -56,17 +56,18 @@ private Q_SLOTS:
         QCOMPARE(c().revision(), 1);
         QVERIFY(c().previewBytes());
         QCOMPARE(ControllerFixture::builds.load(), 1);
-        QCOMPARE(notifications, 2); // the loaded state, then the preview
-        f->store->waitForIdle();
-        QVERIFY(!QFileInfo::exists(f->store->folder())); // start-up writes nothing
+        QCOMPARE(m_notifications, 2); // the loaded state, then the preview
+        m_fixture->store->waitForIdle();
+        QVERIFY(!QFileInfo::exists(m_fixture->store->folder())); // start-up writes nothing
     }
 
     void savedStateComesBack() {
         Proposal draft = sample();
         draft.proposalTitle = QStringLiteral("From last time");
-        f->putFile(QStringLiteral("draft"), toJsonText(draft));
-        f->putFile(QStringLiteral("history"), "[" + entryJson("proposal-1767601800000000", "a") + "]");
-        f->putFile(QStringLiteral("current"), "proposal-1767601800000000");
+        m_fixture->putFile(QStringLiteral("draft"), toJsonText(draft));
+        m_fixture->putFile(QStringLiteral("history"),
+                           "[" + entryJson("proposal-1767601800000000", "a") + "]");
+        m_fixture->putFile(QStringLiteral("current"), "proposal-1767601800000000");
         load();
         QCOMPARE(toJsonText(c().proposal()), toJsonText(draft));
         QCOMPARE(int(c().history().size()), 1);
@@ -84,25 +85,26 @@ private Q_SLOTS:
     }
     void unusableDraftIsSkippedAndKeptAside() {
         QFETCH(QByteArray, draft);
-        f->putFile(QStringLiteral("draft"), draft);
-        f->putFile(QStringLiteral("history"), "[" + entryJson("proposal-1", "kept") + "]");
-        f->putFile(QStringLiteral("draft.unreadable"), "an older copy");
+        m_fixture->putFile(QStringLiteral("draft"), draft);
+        m_fixture->putFile(QStringLiteral("history"), "[" + entryJson("proposal-1", "kept") + "]");
+        m_fixture->putFile(QStringLiteral("draft.unreadable"), "an older copy");
         load();
         QCOMPARE(c().status(), skipped);
         QCOMPARE(c().proposal().proposalTitle, QString());
         QCOMPARE(int(c().history().size()), 1); // loading went on
         QCOMPARE(c().revision(), 1);
-        f->store->waitForIdle();
-        QCOMPARE(f->fileBytes(QStringLiteral("draft.unreadable")), draft);
-        QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("draft")))); // moved, not copied
+        m_fixture->store->waitForIdle();
+        QCOMPARE(m_fixture->fileBytes(QStringLiteral("draft.unreadable")), draft);
+        QVERIFY(!QFileInfo::exists(m_fixture->path(QStringLiteral("draft")))); // moved, not copied
     }
 
     void numberBeyondADoubleSpoilsOnlyItself() {
-        f->putFile(QStringLiteral("draft"),
-                   "{\"proposalTitle\":\"Kept\",\"taxRate\":1e309,\"discountRate\":-1e400}");
-        f->putFile(QStringLiteral("history"),
-                   "[{\"id\":\"proposal-1\",\"total\":12.5,\"data\":{\"pricing\":[{\"rate\":" +
-                       QByteArray(400, '9') + "}]}},{\"id\":\"proposal-2\",\"total\":-1e309,\"data\":{}}]");
+        m_fixture->putFile(QStringLiteral("draft"),
+                           "{\"proposalTitle\":\"Kept\",\"taxRate\":1e309,\"discountRate\":-1e400}");
+        m_fixture->putFile(QStringLiteral("history"),
+                           "[{\"id\":\"proposal-1\",\"total\":12.5,\"data\":{\"pricing\":[{\"rate\":" +
+                               QByteArray(400, '9') +
+                               "}]}},{\"id\":\"proposal-2\",\"total\":-1e309,\"data\":{}}]");
         load();
         QCOMPARE(c().status(), QString());
         QCOMPARE(c().proposal().proposalTitle, QStringLiteral("Kept"));
@@ -115,19 +117,20 @@ private Q_SLOTS:
 
     void undecodableDraftReadsAsMissingButIsKeptAside() {
         const QByteArray draft("{\"proposalTitle\":\"caf\xe9\"}"); // Latin-1, not UTF-8
-        f->putFile(QStringLiteral("draft"), draft);
+        m_fixture->putFile(QStringLiteral("draft"), draft);
         load();
         QCOMPARE(c().status(), QString());
-        f->store->waitForIdle();
-        QCOMPARE(f->fileBytes(QStringLiteral("draft.unreadable")), draft);
+        m_fixture->store->waitForIdle();
+        QCOMPARE(m_fixture->fileBytes(QStringLiteral("draft.unreadable")), draft);
     }
 
     void historyWithBadElements() {
-        f->putFile(QStringLiteral("history"),
-                   "[5,{\"id\":\"no-data\"},{\"id\":7,\"data\":{}}," + entryJson("proposal-2", "first") +
-                       ",{\"id\":\"proposal-3\",\"savedAt\":20260105,\"total\":\"12\",\"data\":{}}"
-                       ",{\"id\":\"proposal-4\",\"savedAt\":\"2026-02-01T10:00:00.000250\",\"total\":5730.0,"
-                       "\"data\":{}}]");
+        m_fixture->putFile(
+            QStringLiteral("history"),
+            "[5,{\"id\":\"no-data\"},{\"id\":7,\"data\":{}}," + entryJson("proposal-2", "first") +
+                ",{\"id\":\"proposal-3\",\"savedAt\":20260105,\"total\":\"12\",\"data\":{}}"
+                ",{\"id\":\"proposal-4\",\"savedAt\":\"2026-02-01T10:00:00.000250\",\"total\":5730.0,"
+                "\"data\":{}}]");
         const QDateTime before = QDateTime::currentDateTime();
         load();
         QCOMPARE(c().status(), QString());
@@ -154,13 +157,13 @@ private Q_SLOTS:
         for (int i = 0; i < 20; ++i)
             history += (i ? "," : "") + entryJson(QStringLiteral("proposal-%1").arg(i), QString::number(i));
         history += "]";
-        f->putFile(QStringLiteral("history"), history);
+        m_fixture->putFile(QStringLiteral("history"), history);
         load();
         QCOMPARE(int(c().history().size()), 12);
         QCOMPARE(c().history().front().id, QStringLiteral("proposal-0"));
         QCOMPARE(c().history().back().id, QStringLiteral("proposal-11"));
-        f->store->waitForIdle();
-        QCOMPARE(f->fileBytes(QStringLiteral("history")), history);
+        m_fixture->store->waitForIdle();
+        QCOMPARE(m_fixture->fileBytes(QStringLiteral("history")), history);
     }
 
     void unreadableHistoryIsKeptAsideAndCurrentIsNotRead_data() {
@@ -171,8 +174,8 @@ private Q_SLOTS:
     }
     void unreadableHistoryIsKeptAsideAndCurrentIsNotRead() {
         QFETCH(QByteArray, history);
-        f->putFile(QStringLiteral("history"), history);
-        f->putFile(QStringLiteral("current"), "proposal-9");
+        m_fixture->putFile(QStringLiteral("history"), history);
+        m_fixture->putFile(QStringLiteral("current"), "proposal-9");
         load();
         QCOMPARE(c().status(), skipped);
         QVERIFY(c().history().empty());
@@ -181,13 +184,13 @@ private Q_SLOTS:
         // The next save replaces "history"; what was there is still to be found.
         const QFuture<bool> saved = c().saveToHistory();
         QVERIFY(QTest::qWaitFor([&] { return saved.isFinished(); }, 5000));
-        f->store->waitForIdle();
-        QCOMPARE(f->fileBytes(QStringLiteral("history.unreadable")), history);
+        m_fixture->store->waitForIdle();
+        QCOMPARE(m_fixture->fileBytes(QStringLiteral("history.unreadable")), history);
     }
 
     void currentIdNotInTheListIsAccepted() {
-        f->putFile(QStringLiteral("history"), "[" + entryJson("proposal-1", "a") + "]");
-        f->putFile(QStringLiteral("current"), "proposal-77");
+        m_fixture->putFile(QStringLiteral("history"), "[" + entryJson("proposal-1", "a") + "]");
+        m_fixture->putFile(QStringLiteral("current"), "proposal-77");
         load();
         QCOMPARE(c().currentId(), std::optional(QStringLiteral("proposal-77")));
         const QFuture<bool> saved = c().saveToHistory();

@@ -57,20 +57,25 @@ Proposal exportable() {
 class TestWorkspaceController : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ControllerFixture> f;
-    WorkspaceController& c() { return *f->controller; }
+    std::unique_ptr<ControllerFixture> m_fixture;
+    WorkspaceController& c() { return *m_fixture->controller; }
 
     void type(const QString& text) {
         c().proposal().proposalTitle = text;
         c().markChanged();
     }
+    // Lets the autosave that the last change scheduled run, and waits until it reports.
+    void autosave() {
+        m_fixture->timers.advance(WorkspaceController::autosaveDelay);
+        QVERIFY(QTest::qWaitFor([&] { return c().status() == draftSaved; }, 3000));
+    }
 
 private Q_SLOTS:
-    void init() {
-        f = std::make_unique<ControllerFixture>();
-        c().setDelays(150ms, 170ms);
+    void init() { m_fixture = std::make_unique<ControllerFixture>(); }
+    void cleanup() {
+        ControllerFixture::openGate(); // a build a failed test left held ends at once
+        m_fixture.reset();
     }
-    void cleanup() { f.reset(); }
 
     void startsEmptyAndTouchesNoFile() {
         QCOMPARE(c().status(), QString());
@@ -82,47 +87,77 @@ private Q_SLOTS:
         QVERIFY(!c().previewBytes());
         QCOMPARE(c().proposal().proposalNumber, QStringLiteral("PROP-0001"));
         QCOMPARE(c().descriptor().itemWord, QStringLiteral("proposal"));
-        QVERIFY(!QFileInfo::exists(f->store->folder()));
+        QVERIFY(!QFileInfo::exists(m_fixture->store->folder()));
     }
 
-    void defaultDelays() {
-        c().setDelays(WorkspaceController::autosaveDelay, WorkspaceController::previewDelay);
-        QElapsedTimer clock;
-        clock.start();
+    void theAutosaveAndThePreviewFollowTheLastChange() {
         type(QStringLiteral("a"));
+        QCOMPARE(m_fixture->timers.armed(), 2);
+        m_fixture->timers.advance(349ms);
+        QCOMPARE(m_fixture->timers.armed(), 2);
+        m_fixture->timers.advance(1ms); // 350 ms: the autosave
+        QCOMPARE(m_fixture->timers.armed(), 1);
         QVERIFY(QTest::qWaitFor([&] { return c().status() == draftSaved; }, 3000));
-        const qint64 saved = clock.elapsed();
+        m_fixture->timers.advance(49ms);
+        QCOMPARE(m_fixture->timers.armed(), 1);
+        QVERIFY(!c().previewBytes());
+        m_fixture->timers.advance(1ms); // 400 ms: the preview
+        QCOMPARE(m_fixture->timers.armed(), 0);
         QVERIFY(QTest::qWaitFor([&] { return c().previewBytes() != nullptr; }, 3000));
-        const qint64 built = clock.elapsed();
-        QVERIFY2(saved >= 340, qPrintable(QString::number(saved)));
-        QVERIFY2(built >= 390, qPrintable(QString::number(built)));
+        QCOMPARE(*c().previewBytes(), QByteArray("pdf:a:1"));
     }
 
+    // Ten characters 100 ms apart: ten m_notifications, then one draft write and one build.
     void burstOfEditsGivesOneDraftWriteAndOneBuild() {
         Recorder recorder(c());
         for (int i = 1; i <= 10; ++i) {
             type(QStringLiteral("Title").left(i % 6) + QString::number(i));
-            QTest::qWait(10);
+            m_fixture->timers.advance(100ms);
         }
         QCOMPARE(recorder.count(saving), 10);
+        m_fixture->store->waitForIdle();
+        QVERIFY(!QFileInfo::exists(m_fixture->path(QStringLiteral("draft"))));
         QCOMPARE(ControllerFixture::builds.load(), 0);
-        QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("draft"))));
 
+        m_fixture->timers.advance(250ms); // 350 ms after the last one
+        QVERIFY(QTest::qWaitFor([&] { return c().status() == draftSaved; }, 3000));
+        QVERIFY(!c().previewBytes());
+        m_fixture->timers.advance(50ms);
         QVERIFY(QTest::qWaitFor([&] { return c().previewBytes() != nullptr; }, 3000));
-        QTest::qWait(300); // long enough for a second write or build to show
+        QCOMPARE(m_fixture->timers.armed(), 0); // nothing more will come
         QCOMPARE(recorder.arrivals(draftSaved), 1);
         QCOMPARE(ControllerFixture::builds.load(), 1);
         QCOMPARE(*c().previewBytes(), QByteArray("pdf:Titl10:1"));
-        QCOMPARE(f->fileBytes(QStringLiteral("draft")), toJsonText(c().proposal()));
+        QCOMPARE(m_fixture->fileBytes(QStringLiteral("draft")), toJsonText(c().proposal()));
         QCOMPARE(c().revision(), 0);
+    }
+
+    // The product's timer restarts on start and fires once.
+    void preciseTimerIsRestartableAndSingleShot() {
+        int fired = 0;
+        const std::unique_ptr<OneShotTimer> timer = makePreciseTimer([&] { ++fired; });
+        timer->setInterval(20ms);
+        timer->start();
+        timer->stop();
+        QTest::qWait(60);
+        QCOMPARE(fired, 0);
+        QElapsedTimer clock;
+        clock.start();
+        timer->start();
+        QTest::qWait(10);
+        timer->start();
+        QVERIFY(QTest::qWaitFor([&] { return fired > 0; }, 3000));
+        QVERIFY2(clock.elapsed() >= 30, qPrintable(QString::number(clock.elapsed())));
+        QTest::qWait(60);
+        QCOMPARE(fired, 1);
     }
 
     void editDuringAutosaveSchedulesAnother() {
         type(QStringLiteral("one"));
         QVERIFY(finishes(c().saveDraft()));
         type(QStringLiteral("two"));
-        QVERIFY(QTest::qWaitFor([&] { return c().status() == draftSaved; }, 3000));
-        QCOMPARE(f->fileBytes(QStringLiteral("draft")), toJsonText(c().proposal()));
+        autosave();
+        QCOMPARE(m_fixture->fileBytes(QStringLiteral("draft")), toJsonText(c().proposal()));
     }
 
     void commandStatus_data() {
@@ -164,32 +199,32 @@ private Q_SLOTS:
         const bool replaces = command != u"save" && command != u"delete";
         QCOMPARE(c().revision(), revision + (replaces ? 1 : 0));
         if (replaces) // the autosave that markChanged scheduled reports last
-            QVERIFY(QTest::qWaitFor([&] { return c().status() == draftSaved; }, 3000));
+            autosave();
     }
 
     void newKeepsTheBusinessAndLeavesTheSavedEntry() {
         c().proposal().proposalNumber = QStringLiteral("PROP-0007");
         c().proposal().businessName = QStringLiteral("Studio North");
         QVERIFY(finishes(c().saveToHistory()));
-        QVERIFY(QFileInfo::exists(f->path(QStringLiteral("current"))));
+        QVERIFY(QFileInfo::exists(m_fixture->path(QStringLiteral("current"))));
         c().newProposal();
         QCOMPARE(c().proposal().proposalNumber, QStringLiteral("PROP-0008"));
         QCOMPARE(c().proposal().businessName, QStringLiteral("Studio North"));
         QCOMPARE(c().currentId(), std::nullopt);
         // "current" goes with the autosave of the new draft.
-        QVERIFY(QTest::qWaitFor([&] { return c().status() == draftSaved; }, 3000));
-        QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("current"))));
-        QVERIFY(f->fileBytes(QStringLiteral("draft")).contains("PROP-0008"));
+        autosave();
+        QVERIFY(!QFileInfo::exists(m_fixture->path(QStringLiteral("current"))));
+        QVERIFY(m_fixture->fileBytes(QStringLiteral("draft")).contains("PROP-0008"));
     }
 
     void savingWritesTheThreeDocuments() {
         QVERIFY(finishes(c().saveToHistory()));
         const QString id = *c().currentId();
         QVERIFY(QRegularExpression(QStringLiteral("^proposal-\\d{16}$")).match(id).hasMatch());
-        QCOMPARE(QString::fromUtf8(f->fileBytes(QStringLiteral("current"))), id);
-        QCOMPARE(f->fileBytes(QStringLiteral("draft")), toJsonText(c().proposal()));
+        QCOMPARE(QString::fromUtf8(m_fixture->fileBytes(QStringLiteral("current"))), id);
+        QCOMPARE(m_fixture->fileBytes(QStringLiteral("draft")), toJsonText(c().proposal()));
 
-        const QByteArray history = f->fileBytes(QStringLiteral("history"));
+        const QByteArray history = m_fixture->fileBytes(QStringLiteral("history"));
         const Json list = Json::parse(history.toStdString());
         QVERIFY(list.is_array());
         QCOMPARE(int(list.size()), 1);
@@ -211,7 +246,7 @@ private Q_SLOTS:
         c().proposal().pricing = {PricingLine{QString(), 0, 0}};
         QVERIFY(finishes(c().saveToHistory()));
         QCOMPARE(c().history().front().total, std::nullopt);
-        QVERIFY(f->fileBytes(QStringLiteral("history")).contains("\"total\":null,"));
+        QVERIFY(m_fixture->fileBytes(QStringLiteral("history")).contains("\"total\":null,"));
     }
 
     void savingAgainUpdatesTheEntry() {
@@ -241,7 +276,7 @@ private Q_SLOTS:
         QCOMPARE(int(c().history().size()), 12);
         QCOMPARE(c().history().front().id, ids.front());
         QCOMPARE(c().history().back().id, ids.at(11));
-        QVERIFY(!f->fileBytes(QStringLiteral("history")).contains(ids.back().toUtf8()));
+        QVERIFY(!m_fixture->fileBytes(QStringLiteral("history")).contains(ids.back().toUtf8()));
         QCOMPARE(ids.removeDuplicates(), 0);
     }
 
@@ -252,7 +287,7 @@ private Q_SLOTS:
     }
     void failedSaveKeepsTheEntryInMemory() {
         QFETCH(bool, quiet);
-        QFile blocker(f->store->folder());
+        QFile blocker(m_fixture->store->folder());
         QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the store's folder belongs
 
         Recorder recorder(c());
@@ -282,9 +317,8 @@ private Q_SLOTS:
         QFETCH(QString, then);
         QFETCH(QString, status);
         const QString failed = QStringLiteral("Could not save on this device.");
-        const QString blocker = f->path(QStringLiteral("history")) + QStringLiteral("/in the way");
+        const QString blocker = m_fixture->path(QStringLiteral("history")) + QStringLiteral("/in the way");
         QVERIFY(QDir().mkpath(blocker)); // "history" cannot be replaced; the draft can
-        c().setDelays(150ms, 1h);        // no preview notifies meanwhile
 
         type(QStringLiteral("edited")); // the autosave is pending
         Recorder recorder(c());
@@ -293,14 +327,16 @@ private Q_SLOTS:
         QVERIFY(!saved.result());
         QCOMPARE(c().status(), failed);
         // The pending autosave writes the draft and leaves the failure on the line.
+        m_fixture->timers.advance(WorkspaceController::autosaveDelay);
         QVERIFY(QTest::qWaitFor([&] { return recorder.statuses.size() >= 2; }, 3000));
-        QVERIFY(f->fileBytes(QStringLiteral("draft")).contains("edited"));
+        QVERIFY(m_fixture->fileBytes(QStringLiteral("draft")).contains("edited"));
         QCOMPARE(c().status(), failed);
 
-        QVERIFY(QDir(f->path(QStringLiteral("history"))).removeRecursively());
-        if (then == u"edit")
+        QVERIFY(QDir(m_fixture->path(QStringLiteral("history"))).removeRecursively());
+        if (then == u"edit") {
             type(QStringLiteral("edited again"));
-        else
+            m_fixture->timers.advance(WorkspaceController::autosaveDelay);
+        } else
             QVERIFY(finishes(c().saveToHistory(then == u"quiet save")));
         QVERIFY(QTest::qWaitFor([&] { return c().status() == status; }, 3000));
     }
@@ -314,8 +350,8 @@ private Q_SLOTS:
         QVERIFY(c().history().empty());
         QCOMPARE(c().currentId(), std::nullopt);
         QCOMPARE(c().proposal().proposalTitle, QStringLiteral("kept on screen"));
-        QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("current"))));
-        QCOMPARE(f->fileBytes(QStringLiteral("history")), QByteArray("[]"));
+        QVERIFY(!QFileInfo::exists(m_fixture->path(QStringLiteral("current"))));
+        QCOMPARE(m_fixture->fileBytes(QStringLiteral("history")), QByteArray("[]"));
         QCOMPARE(recorder.statuses, std::vector<QString>{QStringLiteral("Saved proposal deleted.")});
 
         QVERIFY(finishes(c().saveToHistory()));
@@ -330,7 +366,7 @@ private Q_SLOTS:
         const QString current = *c().currentId();
         QVERIFY(finishes(c().deleteSaved(other)));
         QCOMPARE(c().currentId(), std::optional(current));
-        QCOMPARE(QString::fromUtf8(f->fileBytes(QStringLiteral("current"))), current);
+        QCOMPARE(QString::fromUtf8(m_fixture->fileBytes(QStringLiteral("current"))), current);
         QCOMPARE(int(c().history().size()), 1);
     }
 
@@ -348,9 +384,9 @@ private Q_SLOTS:
         const QFuture<bool> saved = c().saveToHistory();
         c().newProposal();
         QVERIFY(finishes(saved));
-        f->store->waitForIdle();
+        m_fixture->store->waitForIdle();
         QCOMPARE(c().currentId(), std::nullopt);
-        QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("current"))));
+        QVERIFY(!QFileInfo::exists(m_fixture->path(QStringLiteral("current"))));
     }
 
     void listLimits_data() {
@@ -429,8 +465,8 @@ private Q_SLOTS:
         QCOMPARE(recorder.exporting, std::vector<bool>{false});
         QVERIFY(c().history().empty());
         QCOMPARE(ControllerFixture::builds.load(), 0);
-        QTest::qWait(50);
-        QVERIFY(!QFileInfo::exists(f->store->folder()));
+        m_fixture->store->waitForIdle();
+        QVERIFY(!QFileInfo::exists(m_fixture->store->folder()));
 
         QVERIFY(!c().validateForExport());
         c().replaceProposal(exportable());
@@ -497,6 +533,7 @@ private Q_SLOTS:
         QVERIFY(c().previewBytes());
 
         type(title);
+        m_fixture->timers.advance(WorkspaceController::previewDelay);
         QVERIFY(QTest::qWaitFor([&] { return !c().previewBytes(); }, 3000));
         QCOMPARE(c().errorMessage(), told);
         QCOMPARE(c().previewMessage(), told);
@@ -504,15 +541,16 @@ private Q_SLOTS:
         type(QStringLiteral("Website redesign"));
         QCOMPARE(c().errorMessage(), std::nullopt);
         QCOMPARE(c().previewMessage(), std::nullopt);
+        m_fixture->timers.advance(WorkspaceController::previewDelay);
         QVERIFY(QTest::qWaitFor([&] { return c().previewBytes() != nullptr; }, 3000));
         QCOMPARE(c().errorMessage(), std::nullopt);
     }
 
     void tooTallBuildOvertakenByAnEditTellsNothing() {
-        c().setDelays(150ms, 5000ms); // the edit's own build stays pending
-        c().proposal().proposalTitle = QStringLiteral("slow tall clientAddress");
+        c().proposal().proposalTitle = QStringLiteral("gated tall clientAddress");
         const QFuture<void> built = c().refreshPreview();
-        type(QStringLiteral("Website redesign"));
+        type(QStringLiteral("Website redesign")); // its own build stays pending: time stands still
+        ControllerFixture::openGate();
         QVERIFY(finishes(built));
         QVERIFY(!c().previewBytes());
         QCOMPARE(c().errorMessage(), std::nullopt);
@@ -542,23 +580,28 @@ private Q_SLOTS:
         QCOMPARE(ControllerFixture::fontLoads.load(), 1); // loaded once, then kept
     }
 
+    // The first build is held until the second has finished, so that it comes back last.
     void latestBuildStartedWins() {
         QVERIFY(finishes(c().refreshPreview())); // fonts loaded
-        c().proposal().proposalTitle = QStringLiteral("slow first");
-        const QFuture<void> slow = c().refreshPreview();
+        c().proposal().proposalTitle = QStringLiteral("gated first");
+        const QFuture<void> first = c().refreshPreview();
         c().proposal().proposalTitle = QStringLiteral("second");
-        const QFuture<void> fast = c().refreshPreview();
-        QVERIFY(finishes(slow));
-        QVERIFY(finishes(fast));
+        const QFuture<void> second = c().refreshPreview();
+        QVERIFY(finishes(second));
+        QVERIFY(!first.isFinished());
+        QVERIFY(c().previewBytes()->startsWith("pdf:second:"));
+        ControllerFixture::openGate();
+        QVERIFY(finishes(first));
         QVERIFY(c().previewBytes()->startsWith("pdf:second:"));
     }
 
     void buildsWorkOnACopy() {
-        c().proposal().proposalTitle = QStringLiteral("slow copy");
+        c().proposal().proposalTitle = QStringLiteral("gated copy");
         const QFuture<void> built = c().refreshPreview();
         c().proposal().proposalTitle = QStringLiteral("typed meanwhile");
+        ControllerFixture::openGate();
         QVERIFY(finishes(built));
-        QVERIFY(c().previewBytes()->startsWith("pdf:slow copy:"));
+        QVERIFY(c().previewBytes()->startsWith("pdf:gated copy:"));
     }
 
     void listenersInOrderAndChangesDuringANotification() {

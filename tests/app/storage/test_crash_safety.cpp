@@ -33,7 +33,7 @@ private Q_SLOTS:
         int strays = 0;
         for (int round = 0; round < 40; ++round) {
             QProcess writer;
-            writer.start(QStringLiteral(VENTRALE_BIN_DIR "/document_writer"),
+            writer.start(QStringLiteral(VENTRALE_BIN_DIR "/store_write_loop"),
                          {dir.path(), QString::number(next)});
             QVERIFY(writer.waitForStarted());
             QThread::msleep(random.bounded(20, 160));
@@ -82,7 +82,7 @@ private Q_SLOTS:
 
         std::array<QProcess, 2> writers;
         for (size_t i = 0; i < writers.size(); ++i) {
-            writers[i].start(QStringLiteral(VENTRALE_BIN_DIR "/document_writer"),
+            writers[i].start(QStringLiteral(VENTRALE_BIN_DIR "/store_write_loop"),
                              {dir.path(), QString::number(1 + 100000 * int(i))});
             QVERIFY(writers[i].waitForStarted());
         }

@@ -51,24 +51,24 @@ ino_t inode(const QString& path) {
 class TestDocumentStore : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir base;
-    std::unique_ptr<DocumentStore> store;
-    QString path(const QString& name) const { return store->folder() + u'/' + name + u".json"; }
-    std::optional<QString> read(const QString& name) { return store->read(name).result(); }
+    QTemporaryDir m_base;
+    std::unique_ptr<DocumentStore> m_store;
+    QString path(const QString& name) const { return m_store->folder() + u'/' + name + u".json"; }
+    std::optional<QString> read(const QString& name) { return m_store->read(name).result(); }
     QStringList temporaries() const {
-        return QDir(store->folder()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::System);
+        return QDir(m_store->folder()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::System);
     }
 
 private Q_SLOTS:
     void init() {
-        QVERIFY(QDir(base.path()).removeRecursively());
+        QVERIFY(QDir(m_base.path()).removeRecursively());
         // The folder chain below the base does not exist yet: the first write makes it.
-        store = std::make_unique<DocumentStore>(QStringLiteral("ventrale"),
-                                                base.path() + QStringLiteral("/korvani/Ventrale"));
+        m_store = std::make_unique<DocumentStore>(QStringLiteral("ventrale"),
+                                                  m_base.path() + QStringLiteral("/korvani/Ventrale"));
     }
 
     void constructionTouchesNoFile() {
-        QVERIFY(!QFileInfo::exists(base.path() + QStringLiteral("/korvani")));
+        QVERIFY(!QFileInfo::exists(m_base.path() + QStringLiteral("/korvani")));
     }
 
     void writeThenReadGivesTheTextBack_data() {
@@ -80,7 +80,7 @@ private Q_SLOTS:
     }
     void writeThenReadGivesTheTextBack() {
         QFETCH(QString, text);
-        QVERIFY(!failureOf(store->write(QStringLiteral("draft"), text)));
+        QVERIFY(!failureOf(m_store->write(QStringLiteral("draft"), text)));
         QCOMPARE(read(QStringLiteral("draft")), std::optional<QString>(text));
         // UTF-8, nothing added or removed, no temporary file left behind.
         QCOMPARE(fileBytes(path(QStringLiteral("draft"))), text.toUtf8());
@@ -88,8 +88,8 @@ private Q_SLOTS:
     }
 
     void writeReplacesTheWholeDocument() {
-        QVERIFY(!failureOf(store->write(QStringLiteral("history"), QString(5000, u'x'))));
-        QVERIFY(!failureOf(store->write(QStringLiteral("history"), QStringLiteral("short"))));
+        QVERIFY(!failureOf(m_store->write(QStringLiteral("history"), QString(5000, u'x'))));
+        QVERIFY(!failureOf(m_store->write(QStringLiteral("history"), QStringLiteral("short"))));
         QCOMPARE(fileBytes(path(QStringLiteral("history"))), QByteArray("short"));
     }
 
@@ -111,7 +111,7 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(int, ageSeconds);
         QFETCH(bool, removed);
-        const QString stray = store->folder() + u'/' + file;
+        const QString stray = m_store->folder() + u'/' + file;
         putFile(path(QStringLiteral("draft")), QByteArray("old"));
         putFile(stray, QByteArray("half writ"));
         QFile strayFile(stray);
@@ -121,7 +121,7 @@ private Q_SLOTS:
         strayFile.close();
 
         QCOMPARE(read(QStringLiteral("draft")), std::optional<QString>(QStringLiteral("old")));
-        QVERIFY(!failureOf(store->write(QStringLiteral("draft"), QStringLiteral("new"))));
+        QVERIFY(!failureOf(m_store->write(QStringLiteral("draft"), QStringLiteral("new"))));
         QCOMPARE(read(QStringLiteral("draft")), std::optional<QString>(QStringLiteral("new")));
         QCOMPARE(QFileInfo::exists(stray), !removed);
         QCOMPARE(temporaries(), removed ? QStringList() : QStringList{file});
@@ -133,11 +133,11 @@ private Q_SLOTS:
         QTemporaryDir elsewhere;
         const QString target = elsewhere.filePath(QStringLiteral("target"));
         putFile(target, QByteArray("not yours"));
-        QVERIFY(QDir().mkpath(store->folder()));
+        QVERIFY(QDir().mkpath(m_store->folder()));
         QVERIFY(QFile::link(target, path(QStringLiteral("history")) + QStringLiteral(".tmp")));
 
         for (int i = 0; i < 20; ++i)
-            QVERIFY(!failureOf(store->write(QStringLiteral("history"), QStringLiteral("[%1]").arg(i))));
+            QVERIFY(!failureOf(m_store->write(QStringLiteral("history"), QStringLiteral("[%1]").arg(i))));
         QCOMPARE(fileBytes(target), QByteArray("not yours"));
         QCOMPARE(read(QStringLiteral("history")), std::optional<QString>(QStringLiteral("[19]")));
         QVERIFY(QFileInfo(path(QStringLiteral("history")) + QStringLiteral(".tmp")).isSymLink());
@@ -146,12 +146,12 @@ private Q_SLOTS:
 
     void textLengthLimit() {
         const QString largest(DocumentStore::maxTextLength, u'a');
-        QVERIFY(!failureOf(store->write(QStringLiteral("draft"), largest)));
+        QVERIFY(!failureOf(m_store->write(QStringLiteral("draft"), largest)));
         QCOMPARE(read(QStringLiteral("draft"))->size(), largest.size());
 
         // One UTF-16 unit more fails with its message and leaves the document as it was.
         try {
-            store->write(QStringLiteral("draft"), largest + u'a').waitForFinished();
+            m_store->write(QStringLiteral("draft"), largest + u'a').waitForFinished();
             QFAIL("a text over the limit was written");
         } catch (const DocumentStoreError& error) {
             QCOMPARE(error.kind(), Kind::TooLarge);
@@ -199,11 +199,11 @@ private Q_SLOTS:
         QCOMPARE(DocumentStore::isValidName(name), valid);
         if (valid)
             return;
-        QCOMPARE(failureOf(store->write(name, QStringLiteral("x"))), std::optional(Kind::InvalidName));
-        QCOMPARE(failureOf(store->remove(name)), std::optional(Kind::InvalidName));
+        QCOMPARE(failureOf(m_store->write(name, QStringLiteral("x"))), std::optional(Kind::InvalidName));
+        QCOMPARE(failureOf(m_store->remove(name)), std::optional(Kind::InvalidName));
         QCOMPARE(read(name), std::nullopt);
-        QVERIFY(!QFileInfo::exists(store->folder()));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, DocumentStore(name, base.path()));
+        QVERIFY(!QFileInfo::exists(m_store->folder()));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, DocumentStore(name, m_base.path()));
     }
 
     void invalidUtf8ReadsAsNothing_data() {
@@ -228,47 +228,47 @@ private Q_SLOTS:
 
     void missingDocuments() {
         QCOMPARE(read(QStringLiteral("draft")), std::nullopt);
-        QVERIFY(!failureOf(store->remove(QStringLiteral("draft"))));
-        QVERIFY(!failureOf(store->write(QStringLiteral("draft"), QStringLiteral("x"))));
-        QVERIFY(!failureOf(store->remove(QStringLiteral("draft"))));
+        QVERIFY(!failureOf(m_store->remove(QStringLiteral("draft"))));
+        QVERIFY(!failureOf(m_store->write(QStringLiteral("draft"), QStringLiteral("x"))));
+        QVERIFY(!failureOf(m_store->remove(QStringLiteral("draft"))));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("draft"))));
         QCOMPARE(read(QStringLiteral("draft")), std::nullopt);
     }
 
     void deletedFolderIsMadeAgain() {
-        QVERIFY(!failureOf(store->write(QStringLiteral("draft"), QStringLiteral("first"))));
-        QVERIFY(QDir(base.path() + QStringLiteral("/korvani")).removeRecursively());
+        QVERIFY(!failureOf(m_store->write(QStringLiteral("draft"), QStringLiteral("first"))));
+        QVERIFY(QDir(m_base.path() + QStringLiteral("/korvani")).removeRecursively());
         QCOMPARE(read(QStringLiteral("draft")), std::nullopt);
-        QVERIFY(!failureOf(store->write(QStringLiteral("draft"), QStringLiteral("second"))));
+        QVERIFY(!failureOf(m_store->write(QStringLiteral("draft"), QStringLiteral("second"))));
         QCOMPARE(read(QStringLiteral("draft")), std::optional<QString>(QStringLiteral("second")));
     }
 
     // Permission bits do not stop root, so the blocked places here are made of things in the way.
     void folderThatCannotBeMadeFailsWrites() {
-        putFile(store->folder(), QByteArray("a file where the folder belongs"));
-        QCOMPARE(failureOf(store->write(QStringLiteral("draft"), QStringLiteral("x"))),
+        putFile(m_store->folder(), QByteArray("a file where the folder belongs"));
+        QCOMPARE(failureOf(m_store->write(QStringLiteral("draft"), QStringLiteral("x"))),
                  std::optional(Kind::FileSystem));
         QCOMPARE(read(QStringLiteral("draft")), std::nullopt);
     }
 
     void documentThatCannotBeReplacedKeepsItsPlace() {
         QVERIFY(QDir().mkpath(path(QStringLiteral("draft"))));
-        QCOMPARE(failureOf(store->write(QStringLiteral("draft"), QStringLiteral("x"))),
+        QCOMPARE(failureOf(m_store->write(QStringLiteral("draft"), QStringLiteral("x"))),
                  std::optional(Kind::FileSystem));
         QVERIFY(QFileInfo(path(QStringLiteral("draft"))).isDir());
         QCOMPARE(temporaries(), QStringList());
         QCOMPARE(read(QStringLiteral("draft")), std::nullopt);
-        QCOMPARE(failureOf(store->remove(QStringLiteral("draft"))), std::optional(Kind::FileSystem));
+        QCOMPARE(failureOf(m_store->remove(QStringLiteral("draft"))), std::optional(Kind::FileSystem));
     }
 
     void readOnlyFolderFailsWrites() {
         if (geteuid() == 0)
             QSKIP("permission bits do not stop root; the cases above cover a folder that cannot be written");
-        QVERIFY(!failureOf(store->write(QStringLiteral("draft"), QStringLiteral("old"))));
-        QFile::setPermissions(store->folder(), QFile::ReadOwner | QFile::ExeOwner);
+        QVERIFY(!failureOf(m_store->write(QStringLiteral("draft"), QStringLiteral("old"))));
+        QFile::setPermissions(m_store->folder(), QFile::ReadOwner | QFile::ExeOwner);
         const std::optional<Kind> failure =
-            failureOf(store->write(QStringLiteral("draft"), QStringLiteral("new")));
-        QFile::setPermissions(store->folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            failureOf(m_store->write(QStringLiteral("draft"), QStringLiteral("new")));
+        QFile::setPermissions(m_store->folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(failure, std::optional(Kind::FileSystem));
         QCOMPARE(read(QStringLiteral("draft")), std::optional<QString>(QStringLiteral("old")));
     }
@@ -279,9 +279,9 @@ private Q_SLOTS:
         std::vector<std::pair<int, QFuture<std::optional<QString>>>> reads;
         for (int i = 0; i < 60; ++i) {
             writes.push_back(
-                store->write(QStringLiteral("draft"), QString::number(i) + QString(i * 997, u'-')));
+                m_store->write(QStringLiteral("draft"), QString::number(i) + QString(i * 997, u'-')));
             if (i % 10 == 9)
-                reads.emplace_back(i, store->read(QStringLiteral("draft")));
+                reads.emplace_back(i, m_store->read(QStringLiteral("draft")));
         }
         for (QFuture<void>& write : writes)
             QVERIFY(!failureOf(write));
@@ -294,9 +294,9 @@ private Q_SLOTS:
 
     // Changes made in one turn stop at the first that fails; those before it stay made.
     void changesStopAtTheFirstFailure() {
-        QVERIFY(!failureOf(store->write(QStringLiteral("current"), QStringLiteral("old id"))));
+        QVERIFY(!failureOf(m_store->write(QStringLiteral("current"), QStringLiteral("old id"))));
         QVERIFY(QDir().mkpath(path(QStringLiteral("draft")) + QStringLiteral("/in the way")));
-        const std::optional<Kind> failure = failureOf(store->apply({
+        const std::optional<Kind> failure = failureOf(m_store->apply({
             {QStringLiteral("current"), std::nullopt},
             {QStringLiteral("draft"), QStringLiteral("new draft")},
             {QStringLiteral("current"), QStringLiteral("new id")},
@@ -321,7 +321,7 @@ private Q_SLOTS:
         const ino_t original = inode(path(QStringLiteral("history")));
 
         read(QStringLiteral("history"));
-        QVERIFY(!failureOf(store->keepAside(QStringLiteral("history"))));
+        QVERIFY(!failureOf(m_store->keepAside(QStringLiteral("history"))));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("history"))));
         QCOMPARE(inode(aside), original);
         QCOMPARE(QFileInfo(aside).size(), qint64(bytes.size()));
@@ -329,7 +329,7 @@ private Q_SLOTS:
 
         // Nothing left to keep aside: the copy stays as it is.
         read(QStringLiteral("history"));
-        QVERIFY(!failureOf(store->keepAside(QStringLiteral("history"))));
+        QVERIFY(!failureOf(m_store->keepAside(QStringLiteral("history"))));
         QCOMPARE(inode(aside), original);
     }
 
@@ -346,11 +346,11 @@ private Q_SLOTS:
         if (change > 0)
             read(QStringLiteral("draft"));
         if (change == 2)
-            store->remove(QStringLiteral("draft"));
+            m_store->remove(QStringLiteral("draft"));
         if (change > 0)
-            QVERIFY(!failureOf(store->write(QStringLiteral("draft"), QStringLiteral("{\"a\":1}"))));
+            QVERIFY(!failureOf(m_store->write(QStringLiteral("draft"), QStringLiteral("{\"a\":1}"))));
         const QByteArray before = fileBytes(path(QStringLiteral("draft")));
-        QVERIFY(!failureOf(store->keepAside(QStringLiteral("draft"))));
+        QVERIFY(!failureOf(m_store->keepAside(QStringLiteral("draft"))));
         QCOMPARE(fileBytes(path(QStringLiteral("draft"))), before);
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("draft.unreadable"))));
     }

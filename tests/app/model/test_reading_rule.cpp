@@ -2,6 +2,7 @@
 
 #include "app/model/date_rules.h"
 #include "app/model/proposal.h"
+#include "app/model/proposal_field.h"
 
 #include <QTest>
 
@@ -41,9 +42,67 @@ const QByteArray expectedJsonText(
     R"("template":"classic","logo":"","deliverables":[{"title":"A","detail":"B"}],)"
     R"("pricing":[{"description":"Design","qty":1.0,"rate":850.0},{"description":"x","qty":2.5,"rate":1e-07}]})");
 
+// Every one of the 28 fields holds a value of its own, none of them its default, each written to
+// its member by name.
+Proposal everyFieldSet() {
+    Proposal p;
+    p.proposalNumber = QStringLiteral("Q-2026/41");
+    p.issueDate = QStringLiteral("2026-02-03");
+    p.validUntil = QStringLiteral("2026-03-04");
+    p.reference = QStringLiteral("the reference");
+    p.proposalTitle = QStringLiteral("the title");
+    p.currency = QStringLiteral("GBP");
+    p.businessName = QStringLiteral("the business name");
+    p.businessEmail = QStringLiteral("the business email");
+    p.businessPhone = QStringLiteral("the business phone");
+    p.businessWebsite = QStringLiteral("the business website");
+    p.businessAddress = QStringLiteral("the business address");
+    p.clientName = QStringLiteral("the client name");
+    p.clientCompany = QStringLiteral("the client company");
+    p.clientEmail = QStringLiteral("the client email");
+    p.clientAddress = QStringLiteral("the client address");
+    p.executiveSummary = QStringLiteral("the summary");
+    p.objectives = QStringLiteral("the objectives");
+    p.scope = QStringLiteral("the scope");
+    p.timeline = QStringLiteral("the timeline");
+    p.terms = QStringLiteral("the terms");
+    p.notes = QStringLiteral("the notes");
+    p.accentColor = QStringLiteral("#A1b2C3");
+    p.templateName = QStringLiteral("minimal");
+    p.discountRate = 12.5;
+    p.taxRate = 7.25;
+    p.logo = QStringLiteral("TG9nbw==");
+    p.deliverables = {{QStringLiteral("first"), QStringLiteral("one")},
+                      {QStringLiteral("second"), QString()}};
+    p.pricing = {{QStringLiteral("Design"), 3, 90}, {QStringLiteral("Build"), 2.5, 1200}};
+    return p;
+}
+
+// The JSON form of everyFieldSet, key by key.
+const Json everyFieldJson = Json::parse(R"({
+    "proposalNumber": "Q-2026/41", "currency": "GBP", "issueDate": "2026-02-03",
+    "validUntil": "2026-03-04", "reference": "the reference", "proposalTitle": "the title",
+    "businessName": "the business name", "businessEmail": "the business email",
+    "businessPhone": "the business phone", "businessWebsite": "the business website",
+    "businessAddress": "the business address", "clientName": "the client name",
+    "clientCompany": "the client company", "clientEmail": "the client email",
+    "clientAddress": "the client address", "executiveSummary": "the summary",
+    "objectives": "the objectives", "scope": "the scope", "timeline": "the timeline",
+    "discountRate": 12.5, "taxRate": 7.25, "terms": "the terms", "notes": "the notes",
+    "accentColor": "\u0023A1b2C3", "template": "minimal", "logo": "TG9nbw==",
+    "deliverables": [{"title": "first", "detail": "one"}, {"title": "second", "detail": ""}],
+    "pricing": [{"description": "Design", "qty": 3.0, "rate": 90.0},
+                {"description": "Build", "qty": 2.5, "rate": 1200.0}]
+})");
+
+// The compact text of the value under key, "null" when there is none.
+QString textAt(const Json& object, const char* key) {
+    return QString::fromStdString(object.value(key, Json()).dump());
+}
+
 } // namespace
 
-class ReadingRuleTest : public QObject {
+class TestReadingRule : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void emptyObjectGivesTheDefaultProposal_data() {
@@ -86,6 +145,34 @@ private Q_SLOTS:
         p.pricing = {{QStringLiteral("Design"), 1, 850}, {QStringLiteral("x"), 2.5, 1e-7}};
         QCOMPARE(toJsonText(p), expectedJsonText);
         QCOMPARE(toJson(p).size(), size_t(28));
+    }
+
+    // One row per key of the field table: the key is written from its own member and read back
+    // into it, so that a dropped, swapped or misspelt field fails here.
+    void everyFieldTravelsThroughJson_data() {
+        QTest::addColumn<int>("index");
+        const auto fields = proposalFields();
+        for (int i = 0; i < int(fields.size()); ++i)
+            QTest::newRow(fields[size_t(i)].key) << i;
+    }
+    void everyFieldTravelsThroughJson() {
+        QFETCH(int, index);
+        const ProposalField& field = proposalFields()[size_t(index)];
+        const QString expected = textAt(everyFieldJson, field.key);
+        QCOMPARE(textAt(toJson(everyFieldSet()), field.key), expected);
+        QVERIFY(textAt(toJson(Proposal()), field.key) != expected); // not its default
+        QCOMPARE(textAt(toJson(fromJson(everyFieldJson)), field.key), expected);
+    }
+
+    void fieldTableHasEveryKeyOnceInJsonOrder() {
+        std::vector<std::string> tableKeys;
+        for (const ProposalField& field : proposalFields())
+            tableKeys.push_back(field.key);
+        std::vector<std::string> expectedKeys;
+        for (const auto& item : everyFieldJson.items())
+            expectedKeys.push_back(item.key());
+        QCOMPARE(tableKeys, expectedKeys);
+        QCOMPARE(toJsonText(everyFieldSet()), QByteArray::fromStdString(everyFieldJson.dump()));
     }
 
     void doublesKeepAFractionOrExponentAndRoundTrip_data() {
@@ -401,8 +488,8 @@ private Q_SLOTS:
 };
 
 int runReadingRuleTests(int argc, char** argv) {
-    ReadingRuleTest test;
+    TestReadingRule test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "reading_rule_test.moc"
+#include "test_reading_rule.moc"

@@ -17,7 +17,7 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 
 } // namespace
 
-class NumberRulesTest : public QObject {
+class TestNumberRules : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void parseLeadingNumberIsParseFloat_data() {
@@ -183,8 +183,8 @@ private Q_SLOTS:
 };
 
 int runNumberRulesTests(int argc, char** argv) {
-    NumberRulesTest test;
+    TestNumberRules test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "number_rules_test.moc"
+#include "test_number_rules.moc"

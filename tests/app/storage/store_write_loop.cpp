@@ -1,6 +1,6 @@
 // Writes crash texts to one document of a store, one after another, until it is killed; a write
 // that fails ends it with 3.
-// Usage: document_writer <base folder> <first index>
+// Usage: store_write_loop <base folder> <first index>
 
 #include "app/storage/document_store.h"
 #include "crash_texts.h"

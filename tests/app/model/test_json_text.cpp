@@ -36,7 +36,7 @@ void onSmallStack(const std::function<void()>& work) {
 
 } // namespace
 
-class JsonTextTest : public QObject {
+class TestJsonText : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void readsJsonAndRefusesWhatIsNot_data() {
@@ -159,8 +159,8 @@ private Q_SLOTS:
 };
 
 int runJsonTextTests(int argc, char** argv) {
-    JsonTextTest test;
+    TestJsonText test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "json_text_test.moc"
+#include "test_json_text.moc"

@@ -37,7 +37,7 @@ Proposal filledProposal() {
 
 } // namespace
 
-class DefaultsTest : public QObject {
+class TestDefaults : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void cleanup() { installTranslateFunction({}); }
@@ -176,8 +176,8 @@ private Q_SLOTS:
 };
 
 int runDefaultsTests(int argc, char** argv) {
-    DefaultsTest test;
+    TestDefaults test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "defaults_test.moc"
+#include "test_defaults.moc"

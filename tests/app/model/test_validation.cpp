@@ -30,7 +30,7 @@ QByteArray withoutContent(const QByteArray& more) {
 
 } // namespace
 
-class ValidationTest : public QObject {
+class TestValidation : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void rulesInOrder_data() {
@@ -187,8 +187,8 @@ private Q_SLOTS:
 };
 
 int runValidationTests(int argc, char** argv) {
-    ValidationTest test;
+    TestValidation test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "validation_test.moc"
+#include "test_validation.moc"
