@@ -4,9 +4,11 @@
 #include "app/frame/brand_tile.h"
 #include "app/frame/elided_label.h"
 #include "app/frame/icons.h"
+#include "app/frame/language_menu.h"
 #include "app/frame/shortcut_tooltip.h"
 #include "app/frame/style.h"
 #include "app/frame/theme.h"
+#include "app/frame/translator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,6 +65,8 @@ HeaderBar::HeaderBar(const QString& productName, const QString& productIcon, con
     titles->addWidget(m_byline);
     titles->addStretch();
     row->addLayout(titles, 1);
+
+    row->addWidget(new LanguageMenu(Translator::instance(), this));
 
     m_trailing = new QHBoxLayout;
     m_trailing->setContentsMargins(actionGap, 0, 0, 0);
