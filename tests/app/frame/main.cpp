@@ -7,6 +7,9 @@ int runThemeManagerTests(int argc, char** argv);
 int runHeaderBarTests(int argc, char** argv);
 int runErrorBannerTests(int argc, char** argv);
 int runIconTests(int argc, char** argv);
+int runTranslatorTests(int argc, char** argv);
+int runCatalogueTests(int argc, char** argv);
+int runLanguageMenuTests(int argc, char** argv);
 
 // One program for the frame's tests; the widgets see the styled application in the light theme.
 int main(int argc, char** argv) {
@@ -14,8 +17,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ventrale::installApplicationStyle(app);
     int failures = 0;
-    for (auto run :
-         {runThemeTests, runThemeManagerTests, runHeaderBarTests, runErrorBannerTests, runIconTests})
+    for (auto run : {runThemeTests, runThemeManagerTests, runHeaderBarTests, runErrorBannerTests,
+                     runIconTests, runTranslatorTests, runCatalogueTests, runLanguageMenuTests})
         failures += run(argc, argv);
     return failures == 0 ? 0 : 1;
 }
