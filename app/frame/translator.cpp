@@ -205,13 +205,16 @@ void Translator::applyToApplication(const LanguageOption& language) {
         return;
 
     // Qt's own texts (standard buttons, the date picker, context menus), where Qt ships them.
+    // Removing or installing one of Qt's files makes Qt tell every window of the change itself.
+    bool announcedByQt = m_qtTranslator != nullptr;
     m_qtTranslator.reset(); // removes itself from the application
     if (language.code != supportedLanguages().front().code) {
         auto qtTranslator = std::make_unique<QTranslator>();
         if (qtTranslator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                               QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-            QCoreApplication::installTranslator(qtTranslator.get());
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+            QCoreApplication::installTranslator(qtTranslator.get())) {
             m_qtTranslator = std::move(qtTranslator);
+            announcedByQt = true;
         }
     }
 
@@ -219,12 +222,13 @@ void Translator::applyToApplication(const LanguageOption& language) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::setLayoutDirection(language.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
 
-    // Qt announces a change only when one of its own files comes or goes, and several languages
-    // have none, so every window is told here; the widgets re-apply their texts on this event.
+    // Several languages have no file of Qt's; between two of them every window is told here,
+    // once, just as Qt would. The widgets re-apply their texts on this event.
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             window->setLocale(locale);
-            QCoreApplication::postEvent(window, new QEvent(QEvent::LanguageChange));
+            if (!announcedByQt)
+                QCoreApplication::postEvent(window, new QEvent(QEvent::LanguageChange));
         }
     }
 }

@@ -328,13 +328,15 @@ void TestTranslator::applicationFollowsLanguage() {
     QFETCH(QLocale::Language, locale);
     QFETCH(QString, cancel);
 
+    Translator translator;
+    // Swahili has no file of Qt's, so Qt itself announces no change when it is left for Urdu,
+    // Hindi or English.
+    translator.loadLanguage(QStringLiteral("sw"));
     LanguageWatcher window;
     window.show();
     QCoreApplication::processEvents();
     const int before = window.changes;
 
-    Translator translator;
-    translator.loadLanguage(QStringLiteral("ar")); // from right to left to begin with
     translator.loadLanguage(code);
     QCOMPARE(QGuiApplication::layoutDirection(), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     QCOMPARE(window.layoutDirection(), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
@@ -345,6 +347,8 @@ void TestTranslator::applicationFollowsLanguage() {
     QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), cancel);
 
     QTRY_VERIFY(window.changes > before); // told to re-apply its texts
+    QCoreApplication::processEvents();
+    QCOMPARE(window.changes, before + 1); // and only once
 }
 
 int runTranslatorTests(int argc, char** argv) {
