@@ -16,7 +16,7 @@ class LanguageMenu : public QToolButton {
 public:
     explicit LanguageMenu(Translator& translator, QWidget* parent = nullptr);
 
-    QMenu* menu() const { return m_menu; }
+    QMenu* languageList() const { return m_menu; }
 
 protected:
     void changeEvent(QEvent* event) override;

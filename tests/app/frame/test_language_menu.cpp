@@ -44,7 +44,7 @@ void TestLanguageMenu::listsLanguagesAndChecksCurrent() {
 
     QStringList names;
     QStringList checked;
-    for (QAction* entry : menu->menu()->actions()) {
+    for (QAction* entry : menu->languageList()->actions()) {
         names << entry->text();
         if (entry->isChecked())
             checked << entry->text();
@@ -55,8 +55,8 @@ void TestLanguageMenu::listsLanguagesAndChecksCurrent() {
     QCOMPARE(checked, QStringList{"Deutsch"});
 
     // The list is laid out 48 px per entry.
-    menu->menu()->ensurePolished();
-    const QRect first = menu->menu()->actionGeometry(menu->menu()->actions().at(0));
+    menu->languageList()->ensurePolished();
+    const QRect first = menu->languageList()->actionGeometry(menu->languageList()->actions().at(0));
     QCOMPARE(first.height(), 48);
 }
 
@@ -69,13 +69,13 @@ void TestLanguageMenu::choosingSwitchesAndStores() {
     bar.show();
     QCOMPARE(menu->toolTip(), QStringLiteral("Language"));
 
-    QAction* japanese = menu->menu()->actions().at(8);
+    QAction* japanese = menu->languageList()->actions().at(8);
     QCOMPARE(japanese->text(), QStringLiteral("日本語"));
     japanese->trigger();
     QCOMPARE(translator.currentLanguage(), QStringLiteral("ja"));
     QCOMPARE(settings->writes, QStringList{"kr.lang.v1=ja"});
     QVERIFY(japanese->isChecked());
-    QVERIFY(!menu->menu()->actions().at(0)->isChecked());
+    QVERIFY(!menu->languageList()->actions().at(0)->isChecked());
     QTRY_COMPARE(menu->toolTip(), QStringLiteral("言語")); // re-applied on the language change
 }
 
