@@ -1,7 +1,9 @@
 #include "app/base/translate.h"
 #include "app/core/app_descriptor.h"
 #include "app/core/workspace_controller.h"
+#include "app/frame/settings_store.h"
 #include "app/frame/style.h"
+#include "app/frame/translator.h"
 #include "app/frame/url_opener.h"
 #include "app/storage/document_store.h"
 #include "host/desktop_url_opener.h"
@@ -30,6 +32,8 @@ void exitOnFatalStart(QtMsgType type, const QMessageLogContext& context, const Q
 int run(QApplication& app) {
     using namespace ventrale;
     installApplicationStyle(app);
+    // The stored or the system's language is in force before anything is shown.
+    initLanguage(std::make_unique<QSettingsStore>());
 
     // One program per store: a second one would overwrite what the first one saves. A later start
     // brings the running window to the front and ends.

@@ -4,9 +4,11 @@
 #include "app/frame/brand_tile.h"
 #include "app/frame/elided_label.h"
 #include "app/frame/icons.h"
+#include "app/frame/language_menu.h"
 #include "app/frame/shortcut_tooltip.h"
 #include "app/frame/style.h"
 #include "app/frame/theme.h"
+#include "app/frame/translator.h"
 #include "app/frame/update_button.h"
 #include "app/frame/update_checker.h"
 
@@ -68,6 +70,7 @@ HeaderBar::HeaderBar(const QString& productName, const QString& productIcon, con
 
     // Takes no space until the run's one update check announces a newer version.
     row->addWidget(new UpdateButton(productId, UpdateChecker::instance(), this));
+    row->addWidget(new LanguageMenu(Translator::instance(), this));
 
     m_trailing = new QHBoxLayout;
     m_trailing->setContentsMargins(actionGap, 0, 0, 0);

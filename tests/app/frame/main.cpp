@@ -10,6 +10,9 @@ int runIconTests(int argc, char** argv);
 int runButtonFocusRingTests(int argc, char** argv);
 int runUpdateCheckerTests(int argc, char** argv);
 int runUpdateButtonTests(int argc, char** argv);
+int runTranslatorTests(int argc, char** argv);
+int runCatalogueTests(int argc, char** argv);
+int runLanguageMenuTests(int argc, char** argv);
 
 // One program for the frame's tests; the widgets see the styled application in the light theme.
 int main(int argc, char** argv) {
@@ -18,7 +21,8 @@ int main(int argc, char** argv) {
     ventrale::installApplicationStyle(app);
     int failures = 0;
     for (auto run : {runThemeTests, runThemeManagerTests, runHeaderBarTests, runErrorBannerTests,
-                     runIconTests, runButtonFocusRingTests, runUpdateCheckerTests, runUpdateButtonTests})
+                     runIconTests, runButtonFocusRingTests, runUpdateCheckerTests, runUpdateButtonTests,
+                     runTranslatorTests, runCatalogueTests, runLanguageMenuTests})
         failures += run(argc, argv);
     return failures == 0 ? 0 : 1;
 }
