@@ -12,6 +12,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QToolButton;
 
 namespace ventrale {
 
@@ -43,9 +44,11 @@ public:
     static constexpr int barHeight = 64;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void retranslate();
     void rebuildActions();
     void applyColours();
     QWidget* createActionButton(const HeaderAction& action);
@@ -57,6 +60,7 @@ private:
     ElidedLabel* m_name = nullptr;
     QLabel* m_byline = nullptr;
     QHBoxLayout* m_trailing = nullptr;
+    QToolButton* m_moreButton = nullptr;
 };
 
 } // namespace ventrale
