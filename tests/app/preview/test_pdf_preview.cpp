@@ -360,7 +360,9 @@ private Q_SLOTS:
         PdfPreview preview;
         preview.setPdfBytes(std::make_shared<const QByteArray>(fixtures::makePdf(3, QSizeF(595, 842))));
         QSignalSpy applied(&preview, &PdfPreview::pagesChanged);
-        QCursor::setPos(QPoint(width + 100, 900)); // not over the pane
+        // The pointer stays above and to the left of the pane, on any screen size.
+        QCursor::setPos(QPoint(0, 0));
+        preview.move(50, 50);
         showAt(preview, width);
         QTRY_COMPARE(applied.count(), 1);
         QScrollBar* bar = nullptr;
