@@ -16,14 +16,14 @@ const QByteArray activatedAnswer = "activated\n";
 
 SingleInstance::SingleInstance(const QString& storeFolder, QObject* parent)
     : QObject(parent)
-    , folder(storeFolder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(storeFolder).absoluteFilePath()))
-    , lock(folder + QStringLiteral("/instance.lock")) {
+    , m_folder(storeFolder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(storeFolder).absoluteFilePath()))
+    , m_lock(m_folder + QStringLiteral("/instance.lock")) {
     // Only a lock left by a program that is gone is stale, however long this one runs.
-    lock.setStaleLockTime(0);
+    m_lock.setStaleLockTime(0);
     // Only the same user may connect.
-    server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server.nextPendingConnection()) {
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = m_server.nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
                 if (!socket->canReadLine())
@@ -52,29 +52,29 @@ QString SingleInstance::serverName(const QString& storeFolder) {
 
 SingleInstance::Start SingleInstance::start() {
     // Without a folder there is no store to share; run as the only one.
-    if (folder.isEmpty() || !QDir().mkpath(folder))
+    if (m_folder.isEmpty() || !QDir().mkpath(m_folder))
         return Start::First;
-    if (lock.tryLock()) {
+    if (m_lock.tryLock()) {
         listen();
         return Start::First;
     }
-    if (lock.error() != QLockFile::LockFailedError)
+    if (m_lock.error() != QLockFile::LockFailedError)
         return Start::First; // the lock file cannot be made at all: nothing to share it with
     return askRunningToActivate() ? Start::Signalled : Start::Unreachable;
 }
 
 void SingleInstance::listen() {
-    const QString name = serverName(folder);
-    if (server.listen(name))
+    const QString name = serverName(m_folder);
+    if (m_server.listen(name))
         return;
     // A program that is gone may have left its socket behind; the lock says it is not in use.
     QLocalServer::removeServer(name);
-    server.listen(name);
+    m_server.listen(name);
 }
 
 bool SingleInstance::askRunningToActivate() {
     QLocalSocket socket;
-    socket.connectToServer(serverName(folder));
+    socket.connectToServer(serverName(m_folder));
     if (!socket.waitForConnected(answerTimeoutMs))
         return false;
     socket.write(activateRequest);

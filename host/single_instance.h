@@ -43,9 +43,9 @@ private:
     void listen();
     bool askRunningToActivate();
 
-    QString folder;
-    QLockFile lock;
-    QLocalServer server;
+    QString m_folder;
+    QLockFile m_lock;
+    QLocalServer m_server;
 };
 
 } // namespace ventrale
