@@ -12,6 +12,7 @@
 #include "app/frame/update_button.h"
 #include "app/frame/update_checker.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -106,6 +107,7 @@ void HeaderBar::rebuildActions() {
         }
         delete item;
     }
+    m_moreButton = nullptr;
     std::vector<QWidget*> controls;
     if (m_wide) {
         for (const HeaderAction& action : m_actions)
@@ -148,9 +150,8 @@ QWidget* HeaderBar::createActionButton(const HeaderAction& action) {
 
 QWidget* HeaderBar::createMoreButton() {
     auto* button = new QToolButton(this);
-    const QString more = translate(QStringLiteral("More"));
-    button->setToolTip(more);
-    button->setAccessibleName(more);
+    m_moreButton = button;
+    retranslate();
     button->setIconSize(QSize(iconSize, iconSize));
     button->setProperty(iconProperty, QStringLiteral("more_vert"));
     button->setCursor(Qt::PointingHandCursor);
@@ -172,6 +173,21 @@ QWidget* HeaderBar::createMoreButton() {
         menu->popup(corner - QPoint(menu->sizeHint().width(), 0));
     });
     return button;
+}
+
+// The actions' labels come translated with the actions; the bar's own text is "More".
+void HeaderBar::retranslate() {
+    if (!m_moreButton)
+        return;
+    const QString more = translate(QStringLiteral("More"));
+    m_moreButton->setToolTip(more);
+    m_moreButton->setAccessibleName(more);
+}
+
+void HeaderBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
 }
 
 void HeaderBar::applyColours() {

@@ -1,8 +1,5 @@
 #pragma once
 
-// Interface agreed with the screens. Additions are fine; changes to what is declared here must
-// be made together with every caller.
-
 #include <QKeySequence>
 #include <QString>
 #include <QWidget>
@@ -12,6 +9,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QToolButton;
 
 namespace ventrale {
 
@@ -43,9 +41,11 @@ public:
     static constexpr int barHeight = 64;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void retranslate();
     void rebuildActions();
     void applyColours();
     QWidget* createActionButton(const HeaderAction& action);
@@ -57,6 +57,7 @@ private:
     ElidedLabel* m_name = nullptr;
     QLabel* m_byline = nullptr;
     QHBoxLayout* m_trailing = nullptr;
+    QToolButton* m_moreButton = nullptr;
 };
 
 } // namespace ventrale

@@ -1,8 +1,5 @@
 #pragma once
 
-// Interface agreed with the screens. Additions are fine; changes to what is declared here must
-// be made together with every caller.
-
 class QApplication;
 class QFont;
 class QWidget;

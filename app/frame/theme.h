@@ -1,7 +1,7 @@
 #pragma once
 
-// Interface agreed with the screens (app/preview, app/ui, host). Additions are fine; changes to
-// what is declared here must be made together with every caller.
+// The colours of the light and dark themes, and the ThemeManager that says which one is in force
+// and tells the screens when it changes.
 
 #include <QColor>
 #include <QObject>

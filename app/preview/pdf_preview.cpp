@@ -21,9 +21,11 @@ namespace ventrale {
 
 namespace {
 
-// The page column's scroll bar floats in the right-hand padding instead of narrowing the pages.
-constexpr int scrollBarWidth = 10;
-constexpr int scrollBarInset = 3;
+// The page column's scroll bar floats in the room the column leaves it on the right, thin, and
+// shows while the pointer is over the pages or for a moment after they scrolled.
+constexpr int scrollBarWidth = 8;
+constexpr int scrollBarInset = 1;
+constexpr int scrollBarLingerMs = 1000;
 constexpr qreal focusRingWidth = 2;
 constexpr qreal focusRingRadius = 10;
 
@@ -129,10 +131,38 @@ void PdfPreview::createPageView() {
         m_scrollBar->setRange(minimum, maximum);
         m_scrollBar->setPageStep(inner->pageStep());
         m_scrollBar->setSingleStep(inner->singleStep());
-        m_scrollBar->setVisible(maximum > minimum && m_stack->currentWidget() == m_scrollArea);
+        updateScrollBar();
     });
     connect(inner, &QScrollBar::valueChanged, m_scrollBar, &QScrollBar::setValue);
     connect(m_scrollBar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+    m_scrollBarLinger = new QTimer(this);
+    m_scrollBarLinger->setSingleShot(true);
+    m_scrollBarLinger->setInterval(scrollBarLingerMs);
+    connect(m_scrollBarLinger, &QTimer::timeout, this, &PdfPreview::updateScrollBar);
+    connect(m_scrollBar, &QScrollBar::sliderReleased, m_scrollBarLinger, qOverload<>(&QTimer::start));
+    connect(inner, &QScrollBar::valueChanged, this, [this] {
+        m_scrollBarLinger->start();
+        updateScrollBar();
+    });
+}
+
+void PdfPreview::updateScrollBar() {
+    const QScrollBar* inner = m_scrollArea->verticalScrollBar();
+    const bool scrollable = m_stack->currentWidget() == m_scrollArea && inner->maximum() > inner->minimum();
+    const bool wanted = underMouse() || m_scrollBar->isSliderDown() || m_scrollBarLinger->isActive();
+    m_scrollBar->setVisible(scrollable && wanted);
+}
+
+void PdfPreview::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    updateScrollBar();
+}
+
+void PdfPreview::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    // A drag of the bar that leaves the pane keeps it until the button is let go.
+    m_scrollBarLinger->start();
+    updateScrollBar();
 }
 
 void PdfPreview::setPdfBytes(std::shared_ptr<const QByteArray> bytes) {
@@ -230,8 +260,7 @@ void PdfPreview::showPages(bool shown) {
     // The stack raises the widget it shows; the scroll bar floats above it.
     m_stack->setCurrentWidget(shown ? static_cast<QWidget*>(m_scrollArea) : m_placeholder);
     m_scrollBar->raise();
-    const QScrollBar* inner = m_scrollArea->verticalScrollBar();
-    m_scrollBar->setVisible(shown && inner->maximum() > inner->minimum());
+    updateScrollBar();
 }
 
 } // namespace ventrale

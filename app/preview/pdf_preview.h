@@ -13,6 +13,7 @@
 class QLabel;
 class QScrollArea;
 class QScrollBar;
+class QTimer;
 class QStackedLayout;
 
 namespace ventrale {
@@ -55,6 +56,8 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -71,6 +74,7 @@ private:
     void startRender();
     void applyRender(quint64 generation, std::optional<RenderedPages> rendered);
     void showPages(bool shown);
+    void updateScrollBar();
 
     PageRenderer m_renderer;
     std::shared_ptr<const QByteArray> m_bytes;
@@ -89,6 +93,7 @@ private:
     QScrollArea* m_scrollArea = nullptr;
     PageColumn* m_column = nullptr;
     QScrollBar* m_scrollBar = nullptr;
+    QTimer* m_scrollBarLinger = nullptr;
 };
 
 } // namespace ventrale

@@ -6,6 +6,7 @@
 #include "app/frame/theme.h"
 #include "app/preview/preview_panel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QShortcut>
@@ -41,8 +42,20 @@ PreviewPage::PreviewPage(WorkspaceController& controller, QWidget* parent)
         connect(shortcut, &QShortcut::activated, this, &PreviewPage::backRequested);
     }
 
+    retranslate();
     updateIcons();
     connect(&ThemeManager::instance(), &ThemeManager::schemeChanged, this, &PreviewPage::updateIcons);
+}
+
+void PreviewPage::retranslate() {
+    m_backButton->setToolTip(translate(QStringLiteral("Back")));
+    m_backButton->setAccessibleName(m_backButton->toolTip());
+}
+
+void PreviewPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
 }
 
 QWidget* PreviewPage::createTopBar() {
@@ -56,8 +69,6 @@ QWidget* PreviewPage::createTopBar() {
     m_backButton = new QToolButton(bar);
     setButtonVariant(m_backButton, "icon");
     m_backButton->setIconSize(QSize(iconSize, iconSize));
-    m_backButton->setToolTip(translate(QStringLiteral("Back")));
-    m_backButton->setAccessibleName(m_backButton->toolTip());
     connect(m_backButton, &QToolButton::clicked, this, &PreviewPage::backRequested);
     row->addWidget(m_backButton);
 

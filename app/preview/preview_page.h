@@ -23,7 +23,11 @@ Q_SIGNALS:
     void backRequested();
     void exportRequested();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslate();
     QWidget* createTopBar();
     void updateIcons();
 

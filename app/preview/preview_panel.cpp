@@ -4,10 +4,12 @@
 #include "app/core/workspace_controller.h"
 #include "app/frame/error_banner.h"
 #include "app/frame/icons.h"
+#include "app/frame/shortcut_tooltip.h"
 #include "app/frame/style.h"
 #include "app/frame/theme.h"
 #include "app/preview/pdf_preview.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -37,6 +39,7 @@ PreviewPanel::PreviewPanel(WorkspaceController& controller, QWidget* parent)
     m_preview = new PdfPreview(this);
     layout->addWidget(m_preview, 1);
 
+    retranslate();
     updateIcons();
     connect(&ThemeManager::instance(), &ThemeManager::schemeChanged, this, [this] {
         updateIcons();
@@ -54,9 +57,8 @@ void PreviewPanel::createActionRow(QVBoxLayout* layout) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(sidePadding, rowPadding, sidePadding, rowPadding);
     row->addStretch(1);
-    m_exportButton = new QPushButton(translate(QStringLiteral("Export PDF")), this);
+    m_exportButton = new QPushButton(this);
     setButtonVariant(m_exportButton, "filled");
-    m_exportButton->setAccessibleName(m_exportButton->text());
     connect(m_exportButton, &QPushButton::clicked, this, &PreviewPanel::exportRequested);
     row->addWidget(m_exportButton);
     layout->addLayout(row);
@@ -70,6 +72,25 @@ void PreviewPanel::createBanner(QVBoxLayout* layout) {
     row->addWidget(m_errorBanner);
     m_bannerRow->hide();
     layout->addWidget(m_bannerRow);
+}
+
+void PreviewPanel::setExportShortcut(const QKeySequence& shortcut) {
+    m_exportShortcut = shortcut;
+    retranslate();
+}
+
+void PreviewPanel::retranslate() {
+    const QString exportText = translate(QStringLiteral("Export PDF"));
+    m_exportButton->setText(exportText);
+    m_exportButton->setAccessibleName(exportText);
+    m_exportButton->setToolTip(
+        m_exportShortcut.isEmpty() ? QString() : tooltipWithShortcut(exportText, m_exportShortcut));
+}
+
+void PreviewPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
 }
 
 void PreviewPanel::updateIcons() {

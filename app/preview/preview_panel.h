@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QWidget>
 
 class QPushButton;
@@ -22,15 +23,19 @@ public:
     ~PreviewPanel() override;
 
     PdfPreview* preview() const { return m_preview; }
+    // The key that also runs "Export PDF", named in the button's tooltip.
+    void setExportShortcut(const QKeySequence& shortcut);
 
 Q_SIGNALS:
     // "Export PDF" was pressed; the workspace runs the export.
     void exportRequested();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void retranslate();
     void createActionRow(QVBoxLayout* layout);
     void createBanner(QVBoxLayout* layout);
     void updateIcons();
@@ -38,6 +43,7 @@ private:
 
     WorkspaceController& m_controller;
     quint64 m_listener = 0;
+    QKeySequence m_exportShortcut;
     QPushButton* m_exportButton = nullptr;
     QWidget* m_bannerRow = nullptr;
     ErrorBanner* m_errorBanner = nullptr;

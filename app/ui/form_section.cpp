@@ -5,6 +5,7 @@
 #include "app/ui/form_field_frame.h"
 #include "app/ui/form_label_style.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -24,24 +25,39 @@ constexpr qreal borderOpacity = 0.6;
 
 FormSection::FormSection(const QString& title, const QString& subtitle, QWidget* parent)
     : QWidget(parent)
-    , m_layout(new QVBoxLayout(this)) {
+    , m_sourceTitle(title)
+    , m_sourceSubtitle(subtitle)
+    , m_layout(new QVBoxLayout(this))
+    , m_title(new QLabel(this)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_layout->setContentsMargins(padding, padding, padding, padding);
     m_layout->setSpacing(0);
 
-    auto* titleLabel = new QLabel(translate(title), this);
-    titleLabel->setWordWrap(true);
-    applyLabelStyle(titleLabel, 16, QFont::Bold, 24);
-    titleLabel->setAccessibleName(titleLabel->text());
-    m_layout->addWidget(titleLabel);
+    m_title->setWordWrap(true);
+    applyLabelStyle(m_title, 16, QFont::Bold, 24);
+    m_layout->addWidget(m_title);
     if (!subtitle.isEmpty()) {
-        auto* subtitleLabel = new QLabel(translate(subtitle), this);
-        subtitleLabel->setWordWrap(true);
-        applyLabelStyle(subtitleLabel, 13, QFont::Normal, 18, TextTone::Muted);
+        m_subtitle = new QLabel(this);
+        m_subtitle->setWordWrap(true);
+        applyLabelStyle(m_subtitle, 13, QFont::Normal, 18, TextTone::Muted);
         m_layout->addSpacing(subtitleGap);
-        m_layout->addWidget(subtitleLabel);
+        m_layout->addWidget(m_subtitle);
     }
+    retranslate();
     connect(&ThemeManager::instance(), &ThemeManager::schemeChanged, this, qOverload<>(&QWidget::update));
+}
+
+void FormSection::retranslate() {
+    m_title->setText(translate(m_sourceTitle));
+    m_title->setAccessibleName(m_title->text());
+    if (m_subtitle)
+        m_subtitle->setText(translate(m_sourceSubtitle));
+}
+
+void FormSection::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
 }
 
 void FormSection::addChild(QWidget* child) {

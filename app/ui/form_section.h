@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace ventrale {
@@ -18,10 +19,17 @@ public:
     void addChild(QWidget* child);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void retranslate();
+
+    QString m_sourceTitle;
+    QString m_sourceSubtitle;
     QVBoxLayout* m_layout = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_subtitle = nullptr;
     bool m_hasChildren = false;
 };
 

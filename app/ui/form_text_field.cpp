@@ -3,6 +3,7 @@
 #include "app/base/translate.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QEvent>
 #include <QLineEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -58,17 +59,29 @@ FormTextField::FormTextField(const QString& label, const QString& value, ChangeH
     : FormFieldFrame(translate(label), parent)
     , m_onChange(std::move(onChange))
     , m_options(options)
-    , m_hint(options.hint.isEmpty() ? QString() : translate(options.hint)) {
+    , m_sourceLabel(label) {
     if (m_options.lines > 1)
         createMultiLine(value);
     else
         createSingleLine(value);
     m_reported = text();
-    editor()->setAccessibleName(this->label());
     editor()->setStyleSheet(QString::fromLatin1(bareEditorStyle));
     setFocusProxy(editor());
     trackFocusOf(editor());
+    retranslate();
+}
+
+void FormTextField::retranslate() {
+    setLabel(translate(m_sourceLabel));
+    m_hint = m_options.hint.isEmpty() ? QString() : translate(m_options.hint);
+    editor()->setAccessibleName(label());
     updateLabel();
+}
+
+void FormTextField::changeEvent(QEvent* event) {
+    FormFieldFrame::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
 }
 
 void FormTextField::createSingleLine(const QString& value) {

@@ -39,10 +39,12 @@ public:
     QWidget* editor() const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusChanged(bool focused) override;
 
 private:
+    void retranslate();
     void createSingleLine(const QString& value);
     void createMultiLine(const QString& value);
     void textEdited();
@@ -54,6 +56,7 @@ private:
 
     ChangeHandler m_onChange;
     FormTextOptions m_options;
+    QString m_sourceLabel;
     QString m_hint;
     QLineEdit* m_line = nullptr;
     QTextEdit* m_multi = nullptr;

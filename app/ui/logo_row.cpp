@@ -92,7 +92,7 @@ void LogoRow::pickFile(const QString& path) {
     // Refused unread whenever the size can be told.
     const QFileInfo info(path);
     if (info.exists() && info.size() > logoFileLimit) {
-        showTransientMessage(this, translate(tooLargeText()));
+        showTranslatedMessage(this, tooLargeText());
         Q_EMIT pickEnded();
         return;
     }

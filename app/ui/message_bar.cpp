@@ -1,5 +1,7 @@
 #include "app/ui/message_bar.h"
 
+#include "app/base/translate.h"
+
 #include "app/frame/theme.h"
 
 #include <QEvent>
@@ -54,11 +56,26 @@ MessageBar::MessageBar(QWidget* parent)
 }
 
 void MessageBar::showMessage(const QString& text) {
+    m_source.clear();
     m_text->setText(text);
     placeAtBottom();
     show();
     raise();
     m_timer->start();
+}
+
+void MessageBar::showTranslatedMessage(const QString& source) {
+    showMessage(translate(source));
+    m_source = source;
+}
+
+void MessageBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && !m_source.isEmpty()) {
+        m_text->setText(translate(m_source));
+        if (isVisible())
+            placeAtBottom();
+    }
 }
 
 QString MessageBar::message() const {
@@ -109,6 +126,13 @@ void showTransientMessage(const QWidget* anchor, const QString& text) {
         return;
     if (auto* bar = anchor->window()->findChild<MessageBar*>(QString(), Qt::FindChildrenRecursively))
         bar->showMessage(text);
+}
+
+void showTranslatedMessage(const QWidget* anchor, const QString& source) {
+    if (!anchor)
+        return;
+    if (auto* bar = anchor->window()->findChild<MessageBar*>(QString(), Qt::FindChildrenRecursively))
+        bar->showTranslatedMessage(source);
 }
 
 } // namespace ventrale

@@ -1,6 +1,5 @@
 #include "app/ui/pdf_export.h"
 
-#include "app/base/translate.h"
 #include "app/core/workspace_controller.h"
 #include "app/pdf/file_naming.h"
 #include "app/ui/message_bar.h"
@@ -40,7 +39,7 @@ QFuture<void> exportPdf(WorkspaceController& controller, QWidget* screen, SaveFi
                       .then(owner.data(),
                             [shown, finish](SaveOutcome outcome) {
                                 if (outcome == SaveOutcome::Saved && shown)
-                                    showTransientMessage(shown, translate(QStringLiteral("PDF saved.")));
+                                    showTranslatedMessage(shown, QStringLiteral("PDF saved."));
                                 finish();
                             })
                       .onFailed(owner.data(), finish);

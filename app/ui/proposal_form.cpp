@@ -4,6 +4,7 @@
 #include "app/base/translate.h"
 #include "app/frame/error_banner.h"
 #include "app/frame/icons.h"
+#include "app/frame/shortcut_tooltip.h"
 #include "app/frame/style.h"
 #include "app/frame/theme.h"
 #include "app/model/proposal.h"
@@ -83,6 +84,7 @@ ProposalForm::ProposalForm(WorkspaceController& controller, QWidget* parent)
     m_scrollArea->verticalScrollBar()->installEventFilter(this);
     m_focusKeeper = new FocusKeeper(m_scrollArea);
 
+    retranslate();
     updateButtonIcons();
     connect(&ThemeManager::instance(), &ThemeManager::schemeChanged, this, &ProposalForm::updateButtonIcons);
     m_listener = m_controller.addListener([this] { refresh(); });
@@ -96,14 +98,13 @@ ProposalForm::~ProposalForm() {
 }
 
 void ProposalForm::createHeading(QVBoxLayout* layout) {
-    auto* heading = new QLabel(translate(QStringLiteral("Proposals that win the work")));
-    heading->setWordWrap(true);
-    applyLabelStyle(heading, 28, QFont::ExtraBold, 36);
-    QFont headingFont = heading->font();
+    m_heading = new QLabel;
+    m_heading->setWordWrap(true);
+    applyLabelStyle(m_heading, 28, QFont::ExtraBold, 36);
+    QFont headingFont = m_heading->font();
     headingFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
-    heading->setFont(headingFont);
-    heading->setAccessibleName(heading->text());
-    layout->addWidget(heading);
+    m_heading->setFont(headingFont);
+    layout->addWidget(m_heading);
     layout->addSpacing(headingToStatus);
     m_statusLine = new FormStatusLine;
     layout->addWidget(m_statusLine);
@@ -230,28 +231,49 @@ void ProposalForm::createFoot(QVBoxLayout* layout) {
     m_progressBar->setRange(0, 0);
     m_progressBar->setTextVisible(false);
     m_progressBar->setFixedHeight(progressHeight);
-    m_progressBar->setAccessibleName(translate(QStringLiteral("Export PDF")));
     m_progressBar->hide();
     foot->addWidget(m_progressBar);
 
-    m_previewButton = new QPushButton(translate(QStringLiteral("Preview")));
+    m_previewButton = new QPushButton;
     setButtonVariant(m_previewButton, "outlined");
-    m_previewButton->setAccessibleName(m_previewButton->text());
     connect(m_previewButton, &QPushButton::clicked, this, &ProposalForm::previewRequested);
     foot->addWidget(m_previewButton);
 
-    m_exportButton = new QPushButton(translate(QStringLiteral("Export PDF")));
+    m_exportButton = new QPushButton;
     setButtonVariant(m_exportButton, "filled");
-    m_exportButton->setAccessibleName(m_exportButton->text());
     connect(m_exportButton, &QPushButton::clicked, this, &ProposalForm::exportRequested);
     foot->addWidget(m_exportButton);
 
-    auto* closing =
-        new QLabel(translate(QStringLiteral("Proposals are made on this device and never uploaded.")));
-    closing->setAlignment(Qt::AlignHCenter);
-    closing->setWordWrap(true);
-    applyLabelStyle(closing, 12, QFont::Normal, 16, TextTone::Muted);
-    foot->addWidget(closing);
+    m_closing = new QLabel;
+    m_closing->setAlignment(Qt::AlignHCenter);
+    m_closing->setWordWrap(true);
+    applyLabelStyle(m_closing, 12, QFont::Normal, 16, TextTone::Muted);
+    foot->addWidget(m_closing);
+}
+
+void ProposalForm::retranslate() {
+    m_heading->setText(translate(QStringLiteral("Proposals that win the work")));
+    m_heading->setAccessibleName(m_heading->text());
+    const QString exportText = translate(QStringLiteral("Export PDF"));
+    m_progressBar->setAccessibleName(exportText);
+    m_previewButton->setText(translate(QStringLiteral("Preview")));
+    m_previewButton->setAccessibleName(m_previewButton->text());
+    m_exportButton->setText(exportText);
+    m_exportButton->setAccessibleName(exportText);
+    m_exportButton->setToolTip(
+        m_exportShortcut.isEmpty() ? QString() : tooltipWithShortcut(exportText, m_exportShortcut));
+    m_closing->setText(translate(QStringLiteral("Proposals are made on this device and never uploaded.")));
+}
+
+void ProposalForm::setExportShortcut(const QKeySequence& shortcut) {
+    m_exportShortcut = shortcut;
+    retranslate();
+}
+
+void ProposalForm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
 }
 
 // The keyboard starts in "Proposal title" once the form is first on screen, wherever the window

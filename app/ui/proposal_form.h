@@ -3,11 +3,13 @@
 #include "app/core/workspace_controller.h"
 #include "app/ui/form_text_field.h"
 
+#include <QKeySequence>
 #include <QWidget>
 
 #include <functional>
 #include <vector>
 
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
@@ -33,12 +35,15 @@ public:
 
     // On a wide window the preview stands beside the form and "Preview" is not offered.
     void setWide(bool wide);
+    // The key that also runs "Export PDF", named in the button's tooltip.
+    void setExportShortcut(const QKeySequence& shortcut);
 
 Q_SIGNALS:
     void exportRequested();
     void previewRequested();
 
 protected:
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -62,6 +67,7 @@ private:
     template <typename Editor>
     Editor* placeEditor(FormSection* section, const QString& name, QString Proposal::*member, Editor* editor);
     void updateButtonIcons();
+    void retranslate();
     void refresh();
 
     WorkspaceController& m_controller;
@@ -69,17 +75,20 @@ private:
     int m_revision = 0;
     bool m_shownOnce = false;
     bool m_wide = false;
+    QKeySequence m_exportShortcut;
     // One per editor: sets its value again from the proposal.
     std::vector<std::function<void(const Proposal&)>> m_reloads;
 
     QScrollArea* m_scrollArea = nullptr;
     FocusKeeper* m_focusKeeper = nullptr;
+    QLabel* m_heading = nullptr;
     FormStatusLine* m_statusLine = nullptr;
     FormTextField* m_titleField = nullptr;
     ErrorBanner* m_errorBanner = nullptr;
     QProgressBar* m_progressBar = nullptr;
     QPushButton* m_previewButton = nullptr;
     QPushButton* m_exportButton = nullptr;
+    QLabel* m_closing = nullptr;
 };
 
 } // namespace ventrale

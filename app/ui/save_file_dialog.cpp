@@ -2,6 +2,7 @@
 
 #include "app/base/translate.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPromise>
@@ -13,12 +14,32 @@
 
 namespace ventrale {
 
+namespace {
+
+// Its title follows a change of language while it is open, as Qt's own texts in it do.
+class SaveDialogWindow : public QFileDialog {
+public:
+    SaveDialogWindow() { retranslate(); }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QFileDialog::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange)
+            retranslate();
+    }
+
+private:
+    void retranslate() { setWindowTitle(translate(QStringLiteral("Save File"))); }
+};
+
+} // namespace
+
 QFuture<SaveOutcome> FileSaveDialog::save(const QString& suggestedName, const QByteArray& bytes) {
     auto promise = std::make_shared<QPromise<SaveOutcome>>();
     promise->start();
     QFuture<SaveOutcome> result = promise->future();
 
-    auto* dialog = new QFileDialog(nullptr, translate(QStringLiteral("Save File")));
+    QFileDialog* dialog = new SaveDialogWindow;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // An open dialog must not keep the process alive once the main window has closed.
     dialog->setAttribute(Qt::WA_QuitOnClose, false);

@@ -1,8 +1,5 @@
 #include "app/ui/shortcuts.h"
 
-#include "app/frame/shortcut_tooltip.h"
-
-#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -22,12 +19,6 @@ QKeySequence exportShortcut() {
 }
 QKeySequence savedProposalsShortcut() {
     return QKeySequence(Qt::CTRL | Qt::Key_O);
-}
-
-void nameShortcutInTooltips(QWidget* root, const QString& text, const QKeySequence& shortcut) {
-    for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
-        if (button->text() == text)
-            button->setToolTip(tooltipWithShortcut(text, shortcut));
 }
 
 ShortcutClaim::ShortcutClaim(QWidget* owner, std::vector<QKeySequence> sequences)

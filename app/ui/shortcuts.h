@@ -17,10 +17,6 @@ QKeySequence saveShortcut();
 QKeySequence exportShortcut();
 QKeySequence savedProposalsShortcut();
 
-// Names shortcut in the tooltip of every button under root that reads text, for buttons made by
-// screens that do not know the key that also runs them.
-void nameShortcutInTooltips(QWidget* root, const QString& text, const QKeySequence& shortcut);
-
 // Text fields take some of our keys for themselves (on Linux Ctrl+E moves to the end of the line)
 // and so swallow the window's shortcut. Installed on the application, this claims the given keys
 // for the window of owner: the focus widget is never offered them, so the shortcut runs instead.

@@ -13,6 +13,7 @@
 #include "app/ui/saved_sheet.h"
 #include "app/ui/shortcuts.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QShortcut>
@@ -87,6 +88,13 @@ void Workspace::showSavedProposals() {
         m_savedSheet = new SavedSheet(m_controller, this);
 }
 
+// The header's labels arrive translated, so a new language brings a new set of actions.
+void Workspace::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        m_header->setActions(headerActions());
+}
+
 void Workspace::resizeEvent(QResizeEvent* event) {
     setWide(event->size().width() >= wideFrom);
     QWidget::resizeEvent(event);
@@ -95,8 +103,13 @@ void Workspace::resizeEvent(QResizeEvent* event) {
 void Workspace::createHeaderBar() {
     m_header = new HeaderBar(QStringLiteral("Ventrale"), QStringLiteral("description"),
                              QStringLiteral("ventrale"), this);
-    // The commands are started and not waited for; their outcome shows in the status line.
-    m_header->setActions({
+    m_header->setActions(headerActions());
+    m_header->setWide(m_wide);
+}
+
+// The commands are started and not waited for; their outcome shows in the status line.
+std::vector<HeaderAction> Workspace::headerActions() {
+    return {
         HeaderAction{translate(QStringLiteral("Sample")), [this] { m_controller.loadSample(); }, QString(),
                      QStringLiteral("Load sample"), QKeySequence()},
         HeaderAction{translate(QStringLiteral("New")), [this] { m_controller.newProposal(); },
@@ -105,8 +118,7 @@ void Workspace::createHeaderBar() {
                      QStringLiteral("save"), QStringLiteral("Save on this device"), saveShortcut()},
         HeaderAction{translate(QStringLiteral("Saved")), [this] { showSavedProposals(); },
                      QStringLiteral("history"), QStringLiteral("Saved proposals"), savedProposalsShortcut()},
-    });
-    m_header->setWide(m_wide);
+    };
 }
 
 QWidget* Workspace::createHomePage() {
@@ -135,7 +147,8 @@ QWidget* Workspace::createHomePage() {
     connect(m_form, &ProposalForm::exportRequested, this, &Workspace::exportPdf);
     connect(m_form, &ProposalForm::previewRequested, this, &Workspace::showPreviewPage);
     connect(m_preview, &PreviewPanel::exportRequested, this, &Workspace::exportPdf);
-    nameShortcutInTooltips(home, translate(QStringLiteral("Export PDF")), exportShortcut());
+    m_form->setExportShortcut(exportShortcut());
+    m_preview->setExportShortcut(exportShortcut());
     return home;
 }
 
@@ -143,7 +156,7 @@ QWidget* Workspace::createHomePage() {
 // renders pages while the preview stands beside the form.
 void Workspace::createPreviewPage() {
     m_previewPage = new PreviewPage(m_controller, m_pages);
-    nameShortcutInTooltips(m_previewPage, translate(QStringLiteral("Export PDF")), exportShortcut());
+    m_previewPage->panel()->setExportShortcut(exportShortcut());
     m_pages->addWidget(m_previewPage);
     connect(m_previewPage, &PreviewPage::backRequested, this, &Workspace::showForm);
     connect(m_previewPage, &PreviewPage::exportRequested, this, &Workspace::exportPdf);

@@ -4,12 +4,14 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QStackedWidget;
 
 namespace ventrale {
 
 class HeaderBar;
+struct HeaderAction;
 class PreviewPage;
 class PreviewPanel;
 class ProposalForm;
@@ -40,10 +42,12 @@ public:
     void showSavedProposals();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void createHeaderBar();
+    std::vector<HeaderAction> headerActions();
     QWidget* createHomePage();
     void createPreviewPage();
     void createShortcuts();

@@ -6,7 +6,7 @@ int runThemeTests(int argc, char** argv);
 int runThemeManagerTests(int argc, char** argv);
 int runHeaderBarTests(int argc, char** argv);
 int runErrorBannerTests(int argc, char** argv);
-int runIconTests(int argc, char** argv);
+int runIconsTests(int argc, char** argv);
 int runButtonFocusRingTests(int argc, char** argv);
 int runUpdateCheckerTests(int argc, char** argv);
 int runUpdateButtonTests(int argc, char** argv);
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     ventrale::installApplicationStyle(app);
     int failures = 0;
     for (auto run : {runThemeTests, runThemeManagerTests, runHeaderBarTests, runErrorBannerTests,
-                     runIconTests, runButtonFocusRingTests, runUpdateCheckerTests, runUpdateButtonTests,
+                     runIconsTests, runButtonFocusRingTests, runUpdateCheckerTests, runUpdateButtonTests,
                      runTranslatorTests, runCatalogueTests, runLanguageMenuTests})
         failures += run(argc, argv);
     return failures == 0 ? 0 : 1;

@@ -44,7 +44,7 @@ void TestIcons::unknownNameIsNull() {
     QVERIFY(themedIcon("no_such_icon", Qt::black).isNull());
 }
 
-int runIconTests(int argc, char** argv) {
+int runIconsTests(int argc, char** argv) {
     TestIcons test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -7,9 +7,11 @@
 #include "app/frame/theme.h"
 
 #include <QAccessible>
+#include <QCursor>
 #include <QLabel>
 #include <QPromise>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -94,8 +96,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("offered");
         QTest::addColumn<double>("pageWidth");
         QTest::newRow("wide pane is capped") << 1000.0 << 760.0;
-        QTest::newRow("exactly the cap plus padding") << 792.0 << 760.0;
-        QTest::newRow("padding taken off") << 500.0 << 468.0;
+        QTest::newRow("exactly the cap plus padding") << 812.0 << 760.0;
+        QTest::newRow("padding taken off") << 500.0 << 448.0;
         QTest::newRow("unbounded") << double(INFINITY) << 760.0;
         QTest::newRow("narrower than the padding") << 20.0 << 0.0;
     }
@@ -161,10 +163,10 @@ private Q_SLOTS:
         const double ratio = qApp->devicePixelRatio();
         if (ratio == 1.0) {
             QTest::newRow("1000-pixel pane") << 1000 << 760.0 << QSize(760, 1075);
-            QTest::newRow("500-pixel pane") << 500 << 468.0 << QSize(468, 662);
+            QTest::newRow("520-pixel pane") << 520 << 468.0 << QSize(468, 662);
         } else if (ratio == 1.5) {
             QTest::newRow("1000-pixel pane") << 1000 << 760.0 << QSize(1140, 1613);
-            QTest::newRow("500-pixel pane") << 500 << 468.0 << QSize(702, 993);
+            QTest::newRow("520-pixel pane") << 520 << 468.0 << QSize(702, 993);
         }
     }
     void firstRenderSizes() {
@@ -190,7 +192,7 @@ private Q_SLOTS:
         PdfPreview preview;
         preview.setPdfBytes(pdfOf(1));
         QSignalSpy applied(&preview, &PdfPreview::pagesChanged);
-        showAt(preview, 500);
+        showAt(preview, 520);
         QTRY_COMPARE(applied.count(), 1);
 
         auto* column = preview.findChild<PageColumn*>();
@@ -215,17 +217,17 @@ private Q_SLOTS:
         PdfPreview preview(recording.renderer());
         recording.watch(preview);
         preview.setPdfBytes(pdfOf(1));
-        showAt(preview, 500);
+        showAt(preview, 520);
         QVERIFY(recording.settled());
         QCOMPARE(recording.widths, std::vector<double>{468});
 
-        preview.resize(515, 700); // page width 483: 15 px more
+        preview.resize(535, 700); // page width 483: 15 px more
         QVERIFY(recording.settled());
         QCOMPARE(recording.widths.size(), size_t(1));
         QCOMPARE(preview.pageWidth(), 483.0);
         QCOMPARE(preview.lastWidth(), 468.0);
 
-        preview.resize(521, 700); // page width 489: 21 px more than the last render
+        preview.resize(541, 700); // page width 489: 21 px more than the last render
         QVERIFY(recording.settled());
         QCOMPARE(recording.widths, (std::vector<double>{468, 489}));
         QCOMPARE(preview.pageImages().front().width(), qRound(489 * renderScale(qApp->devicePixelRatio())));
@@ -237,8 +239,8 @@ private Q_SLOTS:
         recording.watch(preview);
         auto bytes = pdfOf(1);
         preview.setPdfBytes(bytes);
-        showAt(preview, 500);
-        preview.resize(510, 700);
+        showAt(preview, 520);
+        preview.resize(530, 700);
         QVERIFY(recording.settled());
 
         preview.setPdfBytes(bytes); // the same object: nothing to do
@@ -346,6 +348,46 @@ private Q_SLOTS:
 
     // The scroll area takes the keyboard for the pages: it is named, and a ring shows while the
     // keyboard, not a click, has put the focus there.
+    // The floating bar shows for a moment after a scroll, then goes; it stands clear of the pages'
+    // shadows, which reach about 12 px past a page's edge, at any pane width.
+    void scrollBarShowsWhileScrollingClearOfTheShadows_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow pane") << 360;
+        QTest::newRow("pane at the page cap") << 812;
+    }
+    void scrollBarShowsWhileScrollingClearOfTheShadows() {
+        QFETCH(int, width);
+        PdfPreview preview;
+        preview.setPdfBytes(std::make_shared<const QByteArray>(fixtures::makePdf(3, QSizeF(595, 842))));
+        QSignalSpy applied(&preview, &PdfPreview::pagesChanged);
+        // The pointer stays above and to the left of the pane, on any screen size.
+        QCursor::setPos(QPoint(0, 0));
+        preview.move(50, 50);
+        showAt(preview, width);
+        QTRY_COMPARE(applied.count(), 1);
+        QScrollBar* bar = nullptr;
+        for (QScrollBar* candidate : preview.findChildren<QScrollBar*>())
+            if (candidate->parent() == &preview)
+                bar = candidate;
+        QVERIFY(bar);
+        QVERIFY(!bar->isVisible());
+
+        preview.findChild<QScrollArea*>()->verticalScrollBar()->setValue(40);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->value(), 40);
+        QVERIFY(bar->width() <= 8);
+        const auto* column = preview.findChild<PageColumn*>();
+        const QRectF page = column->pageBox(0);
+        const double pageRight = column->mapTo(&preview, page.topRight().toPoint()).x();
+        QVERIFY2(bar->geometry().left() >= pageRight + 12,
+                 qPrintable(QStringLiteral("bar at %1, page ends at %2").arg(bar->x()).arg(pageRight)));
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 3000);
+
+        // The pointer over the pages brings it back.
+        QTest::mouseMove(&preview, preview.rect().center());
+        QTRY_VERIFY(bar->isVisible());
+    }
+
     void scrollAreaIsNamedAndRingedUnderKeyboardFocus() {
         RecordingRenderer recording;
         PdfPreview preview(recording.renderer());

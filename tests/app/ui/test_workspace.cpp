@@ -1,19 +1,30 @@
+#include "app/base/translate.h"
 #include "app/core/app_descriptor.h"
 #include "app/core/workspace_controller.h"
 #include "app/frame/header_bar.h"
+#include "app/frame/translator.h"
+#include "app/preview/preview_page.h"
 #include "app/storage/document_store.h"
+#include "app/ui/form_date_field.h"
+#include "app/ui/form_field_frame.h"
+#include "app/ui/form_status_line.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/proposal_form.h"
+#include "app/ui/saved_sheet.h"
 #include "app/ui/workspace.h"
 #include "save_dialog_double.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
 
@@ -71,6 +82,52 @@ struct WorkspaceFixture {
     }
 };
 
+// Stands in for a catalogue: every text that passes through translate comes back marked.
+QString marked(const QString& source, const TranslateValues& values) {
+    return QStringLiteral("\u00ab") + fillPlaceholders(source, values) + QStringLiteral("\u00bb");
+}
+
+struct ShownText {
+    const QObject* owner;
+    QString what;
+    QString text;
+};
+
+// Every text a widget under root shows or hands to assistive technology, hidden widgets included:
+// they show what they hold once they appear.
+std::vector<ShownText> shownTexts(const QWidget* root) {
+    std::vector<ShownText> texts;
+    QList<const QWidget*> widgets{root};
+    for (const QWidget* child : root->findChildren<QWidget*>())
+        widgets.append(child);
+    for (const QWidget* widget : widgets) {
+        const auto add = [&](const char* what, const QString& text) {
+            if (!text.isEmpty())
+                texts.push_back({widget, QString::fromLatin1(what), text});
+        };
+        add("tool tip", widget->toolTip());
+        add("accessible name", widget->accessibleName());
+        add("accessible description", widget->accessibleDescription());
+        if (widget->isWindow())
+            add("window title", widget->windowTitle());
+        if (auto* label = qobject_cast<const QLabel*>(widget))
+            add("text", label->text());
+        if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+            add("text", button->text());
+        if (auto* line = qobject_cast<const QLineEdit*>(widget))
+            add("placeholder", line->placeholderText());
+        if (auto* multi = qobject_cast<const QTextEdit*>(widget))
+            add("placeholder", multi->placeholderText());
+        if (auto* field = qobject_cast<const FormFieldFrame*>(widget))
+            add("label", field->label());
+        if (auto* bar = qobject_cast<const MessageBar*>(widget))
+            add("message", bar->message());
+        for (const QAction* action : widget->actions())
+            add("action", action->text());
+    }
+    return texts;
+}
+
 } // namespace
 
 class TestWorkspace : public QObject {
@@ -86,6 +143,8 @@ private Q_SLOTS:
     void tooltipsNameTheKeys();
     void exportButtonsStayEnabledWhileTheDialogIsOpen();
     void messageBarShowsForItsDurationAtTheBottom();
+    void everyTranslatedTextFollowsALanguageChange_data();
+    void everyTranslatedTextFollowsALanguageChange();
 };
 
 void TestWorkspace::wideOrNarrowByWidth_data() {
@@ -252,6 +311,83 @@ void TestWorkspace::messageBarShowsForItsDurationAtTheBottom() {
     QCOMPARE(bar->geometry().bottom(), area.bottom() + 640 - 720);
     QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 2000);
     QCOMPARE(bar->message(), QString());
+}
+
+void TestWorkspace::everyTranslatedTextFollowsALanguageChange_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("wide") << 1280;
+    QTest::newRow("narrow, on the preview page") << 800;
+}
+
+// Built in English, then switched: every text that comes from a translated source must now be the
+// new language's, wherever it stands; only the texts that are never translated and the proposal's
+// own values may stay as they were.
+void TestWorkspace::everyTranslatedTextFollowsALanguageChange() {
+    QFETCH(int, width);
+    WorkspaceFixture fixture(width);
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.workspace));
+    fixture.controller.loadSample();
+    fixture.controller.saveToHistory();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.controller.history().size(), size_t(1), 20000);
+    fixture.workspace.showSavedProposals();
+    if (!fixture.workspace.isWide())
+        fixture.workspace.showPreviewPage();
+    fixture.workspace.exportPdf();
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.dialog->isOpen(), 20000);
+    fixture.dialog->answer(SaveOutcome::Saved);
+    QTRY_COMPARE(fixture.messageBar()->message(), QStringLiteral("PDF saved."));
+
+    installTranslateFunction(marked);
+    const auto restore = qScopeGuard([] { installTranslateFunction({}); });
+    QEvent change(QEvent::LanguageChange);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QCoreApplication::sendEvent(window, &change);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Never translated: the product's name and byline, the preview page's title, the narrow
+    // layout's menu entries, the saved sheet's count line, the remove buttons' tooltips and the
+    // swatches' colour texts.
+    QStringList untranslated{
+        QStringLiteral("Ventrale"),
+        QStringLiteral("by korvani"),
+        QStringLiteral("Load sample"),
+        QStringLiteral("New proposal"),
+        QStringLiteral("Save on this device"),
+        QStringLiteral("Saved proposals"),
+        QStringLiteral("The last 12 proposals you saved or exported."),
+    };
+    // The language menu names each language in its own words.
+    for (const LanguageOption& language : supportedLanguages())
+        untranslated.append(language.nativeName);
+    const QRegularExpression untranslatedPattern(
+        QStringLiteral("^(Remove deliverable \\d+|Remove pricing line \\d+|(Accent colour )?#[0-9a-f]{6})$"));
+    // The proposal's own values: the saved entry's heading, date and amount, and the figures.
+    const HistoryEntry& entry = fixture.controller.history().front();
+    const QStringList values{
+        savedEntryHeading(entry.data, fixture.controller.descriptor().itemWord),
+        mediumDate(entry.savedAt.local.date(), QLocale()),
+    };
+    const QRegularExpression figure(QStringLiteral("^[^A-Za-z]*$"));
+    QStringList unmarked;
+    for (const ShownText& shown : shownTexts(&fixture.workspace)) {
+        const bool pageTitle = shown.text == QStringLiteral("Preview") &&
+                               qobject_cast<const QLabel*>(shown.owner) && shown.owner->parent() &&
+                               qobject_cast<const PreviewPage*>(shown.owner->parent()->parent());
+        // The status line shows the controller's messages, which are never translated.
+        const bool status = qobject_cast<const FormStatusLine*>(shown.owner);
+        const auto* date = qobject_cast<const FormDateField*>(shown.owner);
+        const bool shownDate = date && shown.text == date->displayText();
+        if (shown.text.contains(QStringLiteral("\u00ab")) || pageTitle || status || shownDate ||
+            untranslated.contains(shown.text) || untranslatedPattern.match(shown.text).hasMatch() ||
+            values.contains(shown.text) || figure.match(shown.text).hasMatch())
+            continue;
+        unmarked.append(
+            QStringLiteral("%1 of %2: %3")
+                .arg(shown.what, QString::fromLatin1(shown.owner->metaObject()->className()), shown.text));
+    }
+    for (const QString& text : unmarked)
+        qWarning("untranslated: %s", qPrintable(text));
+    QVERIFY2(unmarked.isEmpty(), "texts kept their old language (listed above)");
 }
 
 QTEST_MAIN(TestWorkspace)
