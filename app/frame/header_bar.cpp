@@ -63,6 +63,7 @@ HeaderBar::HeaderBar(const QString& productName, const QString& productIcon, con
     m_byline = new QLabel(QStringLiteral("by korvani"), this);
     m_byline->setFont(interfaceFont(12));
     m_byline->setFixedHeight(16);
+    alignTitles();
     titles->addStretch();
     titles->addWidget(m_name);
     titles->addWidget(m_byline);
@@ -188,6 +189,16 @@ void HeaderBar::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         retranslate();
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignTitles();
+}
+
+// A label aligns by its own text's direction, and the name and byline are Latin in every language:
+// they are set against the brand tile explicitly.
+void HeaderBar::alignTitles() {
+    const Qt::Alignment start = Qt::AlignAbsolute | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft);
+    m_name->setAlignment(start | Qt::AlignVCenter);
+    m_byline->setAlignment(start | Qt::AlignVCenter);
 }
 
 void HeaderBar::applyColours() {

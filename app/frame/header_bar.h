@@ -46,6 +46,7 @@ protected:
 
 private:
     void retranslate();
+    void alignTitles();
     void rebuildActions();
     void applyColours();
     QWidget* createActionButton(const HeaderAction& action);

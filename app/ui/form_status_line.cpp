@@ -35,7 +35,10 @@ void FormStatusLine::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(ThemeManager::instance().scheme().onSurfaceVariant);
     const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, width());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    // The messages are English in every language: they read left to right, from the line's start.
+    painter.setLayoutDirection(Qt::LeftToRight);
+    const Qt::Alignment start = Qt::AlignAbsolute | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft);
+    painter.drawText(rect(), start | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
 } // namespace ventrale

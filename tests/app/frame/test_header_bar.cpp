@@ -46,6 +46,8 @@ private Q_SLOTS:
     void emptyListHasNoMore();
     void pressingFromTheButtonThatRebuilds();
     void brandAndGeometry();
+    void titlesStandBesideTheTileRightToLeft_data();
+    void titlesStandBesideTheTileRightToLeft();
 };
 
 void TestHeaderBar::wideShowsButtonsInOrder() {
@@ -188,6 +190,36 @@ void TestHeaderBar::brandAndGeometry() {
     QCOMPARE(image.pixelColor(24 + 29, 32).name(), QStringLiteral("#0681ae"));
     QCOMPARE(image.pixelColor(20, 32).name(), QStringLiteral("#f4f9fb"));
     QCOMPARE(image.pixelColor(24 + 16, 14).name(), QStringLiteral("#f4f9fb"));
+}
+
+void TestHeaderBar::titlesStandBesideTheTileRightToLeft_data() {
+    QTest::addColumn<bool>("switchedLater"); // the direction set before or after the bar was made
+    QTest::newRow("from the start") << false;
+    QTest::newRow("switched later") << true;
+}
+
+// The name and byline are Latin text; in a mirrored window they still stand next to the tile.
+void TestHeaderBar::titlesStandBesideTheTileRightToLeft() {
+    QFETCH(bool, switchedLater);
+    QWidget window;
+    if (!switchedLater)
+        window.setLayoutDirection(Qt::RightToLeft);
+    auto* bar = new HeaderBar("Ventrale", "description", "ventrale", &window);
+    window.resize(800, 64);
+    bar->resize(800, 64);
+    if (switchedLater)
+        window.setLayoutDirection(Qt::RightToLeft);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QImage image = bar->grab().toImage();
+    const QColor background = image.pixelColor(400, 2);
+    int leftmostInk = image.width();
+    for (int y = 8; y < 56; ++y)
+        for (int x = 0; x < image.width() - 24 - 32; ++x)
+            if (image.pixelColor(x, y) != background)
+                leftmostInk = std::min(leftmostInk, x);
+    QVERIFY2(leftmostInk > 600, qPrintable(QStringLiteral("ink from x %1").arg(leftmostInk)));
 }
 
 int runHeaderBarTests(int argc, char** argv) {
