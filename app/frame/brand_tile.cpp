@@ -1,7 +1,7 @@
 #include "app/frame/brand_tile.h"
 
 #include "app/frame/icons.h"
-#include "app/frame/theme.h"
+#include "app/frame/theme_manager.h"
 
 #include <QPainter>
 

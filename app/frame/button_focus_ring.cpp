@@ -1,6 +1,6 @@
 #include "app/frame/button_focus_ring.h"
 
-#include "app/frame/theme.h"
+#include "app/frame/theme_manager.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "app/frame/icons.h"
 #include "app/frame/style.h"
-#include "app/frame/theme.h"
+#include "app/frame/theme_manager.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

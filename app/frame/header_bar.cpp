@@ -7,7 +7,7 @@
 #include "app/frame/language_menu.h"
 #include "app/frame/shortcut_tooltip.h"
 #include "app/frame/style.h"
-#include "app/frame/theme.h"
+#include "app/frame/theme_manager.h"
 #include "app/frame/translator.h"
 #include "app/frame/update_button.h"
 #include "app/frame/update_checker.h"

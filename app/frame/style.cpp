@@ -2,7 +2,7 @@
 
 #include "app/frame/button_focus_ring.h"
 #include "app/frame/style_sheet.h"
-#include "app/frame/theme.h"
+#include "app/frame/theme_manager.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "app/frame/theme.h"
+#include "app/frame/theme_manager.h"
 
 #include "app/frame/system_appearance.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/base/translate.h"
 #include "app/frame/style.h"
-#include "app/frame/theme.h"
+#include "app/frame/theme_manager.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

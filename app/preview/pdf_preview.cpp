@@ -1,7 +1,7 @@
 #include "app/preview/pdf_preview.h"
 
 #include "app/base/translate.h"
-#include "app/frame/theme.h"
+#include "app/frame/theme_manager.h"
 #include "app/preview/page_column.h"
 #include "app/preview/preview_geometry.h"
 

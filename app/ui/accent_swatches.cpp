@@ -1,6 +1,6 @@
 #include "app/ui/accent_swatches.h"
 
-#include "app/frame/theme.h"
+#include "app/frame/theme_manager.h"
 #include "app/model/proposal.h"
 
 #include <QPainter>

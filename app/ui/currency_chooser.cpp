@@ -2,7 +2,7 @@
 
 #include "app/base/translate.h"
 #include "app/frame/icons.h"
-#include "app/frame/theme.h"
+#include "app/frame/theme_manager.h"
 #include "app/model/proposal.h"
 
 #include <QAbstractItemView>

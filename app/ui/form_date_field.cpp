@@ -1,7 +1,7 @@
 #include "app/ui/form_date_field.h"
 
 #include "app/base/translate.h"
-#include "app/frame/theme.h"
+#include "app/frame/theme_manager.h"
 #include "app/model/date_rules.h"
 #include "app/pdf/formatting.h"
 #include "app/ui/form_date_dialog.h"

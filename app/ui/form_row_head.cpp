@@ -2,7 +2,7 @@
 
 #include "app/frame/icons.h"
 #include "app/frame/style.h"
-#include "app/frame/theme.h"
+#include "app/frame/theme_manager.h"
 #include "app/ui/form_text_field.h"
 
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "app/base/translate.h"
 #include "app/frame/icons.h"
 #include "app/frame/style.h"
-#include "app/frame/theme.h"
+#include "app/frame/theme_manager.h"
 
 #include <QEvent>
 #include <QPushButton>

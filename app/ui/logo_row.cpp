@@ -3,7 +3,7 @@
 #include "app/base/translate.h"
 #include "app/frame/icons.h"
 #include "app/frame/style.h"
-#include "app/frame/theme.h"
+#include "app/frame/theme_manager.h"
 #include "app/ui/form_label_style.h"
 #include "app/ui/logo_pipeline.h"
 #include "app/ui/message_bar.h"

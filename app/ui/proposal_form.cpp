@@ -6,7 +6,7 @@
 #include "app/frame/icons.h"
 #include "app/frame/shortcut_tooltip.h"
 #include "app/frame/style.h"
-#include "app/frame/theme.h"
+#include "app/frame/theme_manager.h"
 #include "app/model/proposal.h"
 #include "app/ui/accent_swatches.h"
 #include "app/ui/currency_chooser.h"

@@ -3,7 +3,7 @@
 #include "app/base/text.h"
 #include "app/base/translate.h"
 #include "app/frame/style.h"
-#include "app/frame/theme.h"
+#include "app/frame/theme_manager.h"
 #include "app/pdf/formatting.h"
 #include "app/storage/history_entry.h"
 #include "app/ui/form_label_style.h"

@@ -3,7 +3,7 @@
 #include "app/base/translate.h"
 #include "app/core/workspace_controller.h"
 #include "app/frame/header_bar.h"
-#include "app/frame/theme.h"
+#include "app/frame/theme_manager.h"
 #include "app/preview/preview_page.h"
 #include "app/preview/preview_panel.h"
 #include "app/ui/message_bar.h"

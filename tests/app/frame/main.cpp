@@ -1,4 +1,5 @@
 #include "app/frame/style.h"
+#include "app/frame/theme_manager.h"
 
 #include <QApplication>
 

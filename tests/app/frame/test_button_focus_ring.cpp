@@ -1,5 +1,5 @@
 #include "app/frame/style.h"
-#include "app/frame/theme.h"
+#include "app/frame/theme_manager.h"
 
 #include <QPushButton>
 #include <QTest>

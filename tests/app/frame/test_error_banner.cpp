@@ -1,5 +1,5 @@
 #include "app/frame/error_banner.h"
-#include "app/frame/theme.h"
+#include "app/frame/theme_manager.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

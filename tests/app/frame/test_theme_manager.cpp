@@ -1,5 +1,5 @@
 #include "app/frame/system_appearance.h"
-#include "app/frame/theme.h"
+#include "app/frame/theme_manager.h"
 
 #include <QSignalSpy>
 #include <QtTest>
