@@ -74,6 +74,8 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("korvani"));
     QApplication::setApplicationName(QStringLiteral("Ventrale"));
     QApplication::setApplicationVersion(QStringLiteral(VENTRALE_VERSION));
+    // Ties the windows to the installed desktop entry (the Wayland app id, the menu's icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.korvani.Ventrale"));
     try {
         return run(app);
     } catch (...) {
