@@ -1,0 +1,111 @@
+#include "app/pdf/layout/inline/finalize.h"
+
+#include "app/pdf/layout/inline/shaping.h"
+
+#include <algorithm>
+
+namespace ventrale::layout::inline_text {
+
+namespace {
+
+double textItem(const Text& text, const std::vector<Piece>& pieces, const std::vector<Part>& parts,
+                Frame& frame, int run, size_t firstPart, size_t endPart, double x, double baseline) {
+    const Run& source = text.runs[size_t(run)];
+    const TextStyle& style = source.source->style;
+    const Piece& firstPiece = pieces[size_t(parts[firstPart].piece)];
+    const int itemStart =
+        firstPiece.start + int(firstPiece.shaped->glyphs[size_t(parts[firstPart].begin)].cluster);
+
+    TextItem item;
+    item.face = source.face;
+    item.size = style.size;
+    item.color = style.color;
+    item.letterSpacing = style.letterSpacing;
+    item.origin = {x, baseline};
+    double pen = 0;
+    int textEnd = itemStart;
+    for (size_t p = firstPart; p < endPart; ++p) {
+        const Part& part = parts[p];
+        const Piece& piece = pieces[size_t(part.piece)];
+        const auto& glyphs = piece.shaped->glyphs;
+        for (int g = part.begin; g < part.end; ++g) {
+            if (isInvisibleCluster(text, piece, size_t(g)))
+                continue;
+            const int cluster = piece.start + int(glyphs[size_t(g)].cluster);
+            const bool firstOfCluster = g == 0 || glyphs[size_t(g - 1)].cluster != glyphs[size_t(g)].cluster;
+            const int end = clusterEnd(piece, size_t(g));
+            item.glyphs.push_back(
+                {glyphs[size_t(g)].id, pen, cluster - itemStart, firstOfCluster ? end - cluster : 0});
+            textEnd = std::max(textEnd, end);
+            pen += piece.widths[size_t(g)];
+        }
+    }
+    item.text = text.text.mid(itemStart, textEnd - itemStart);
+    frame.items.emplace_back(std::move(item));
+    return x + pen;
+}
+
+// The hyphen joins the line's last text item, which holds the soft hyphen's run.
+double appendHyphen(const Text& text, int contentEnd, Frame& frame, double x) {
+    const Hyphen hyphen = hyphenAt(text, contentEnd);
+    auto* item = frame.items.empty() ? nullptr : std::get_if<TextItem>(&frame.items.back());
+    if (!item || item->face != text.runs[size_t(hyphen.run)].face)
+        return x;
+    item->glyphs.push_back({hyphen.glyph, x - item->origin.x(), int(item->text.size()), 1});
+    item->text += u'-';
+    return x + hyphen.width;
+}
+
+} // namespace
+
+ParagraphLine finishLine(const Text& text, const std::vector<Piece>& pieces, const BrokenLine& broken,
+                         double maxWidth, TextAlign align) {
+    const std::vector<Part>& parts = broken.parts;
+    double ascent = 0;
+    double descent = 0;
+    double spacing = 0;
+    for (const Part& part : parts) {
+        const Run& run = text.runs[size_t(pieces[size_t(part.piece)].run)];
+        const TextStyle& style = run.source->style;
+        ascent = std::max(ascent, run.face->ascent(style.size));
+        descent = std::max(descent, run.face->descent(style.size));
+        spacing = std::max(spacing, (style.lineHeight - 1) * style.size);
+    }
+
+    ParagraphLine line;
+    line.spacingAfter = spacing;
+    line.frame.height = ascent + descent;
+    double x = 0;
+    for (size_t i = 0; i < parts.size();) {
+        // Consecutive parts of one run become one text item.
+        const int run = pieces[size_t(parts[i].piece)].run;
+        size_t j = i;
+        while (j < parts.size() && pieces[size_t(parts[j].piece)].run == run)
+            ++j;
+        x = textItem(text, pieces, parts, line.frame, run, i, j, x, ascent);
+        i = j;
+    }
+    if (broken.hyphen)
+        x = appendHyphen(text, broken.contentEnd, line.frame, x);
+    line.frame.width = x;
+    line.wrapped = broken.wrapped;
+    if (align != TextAlign::Left) {
+        const double offset = align == TextAlign::Right ? maxWidth - x : (maxWidth - x) / 2;
+        Frame aligned{maxWidth, line.frame.height, {}};
+        aligned.place(std::move(line.frame), {std::max(0.0, offset), 0});
+        line.frame = std::move(aligned);
+    }
+    return line;
+}
+
+ParagraphLine emptyLine(const Text& text, int position, double maxWidth, TextAlign align) {
+    const Run& run = text.runs[size_t(text.runAt(position))];
+    const TextStyle& style = run.source->style;
+    ParagraphLine line;
+    line.frame.height = run.face->ascent(style.size) + run.face->descent(style.size);
+    line.frame.width = align == TextAlign::Left ? 0 : maxWidth;
+    line.spacingAfter = std::max(0.0, (style.lineHeight - 1) * style.size);
+    return line;
+}
+
+} // namespace ventrale::layout::inline_text

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/pdf/layout/blocks.h"
+#include "app/pdf/layout/font_face.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// What the phases of paragraph layout hand each other: the paragraph's text with its runs
+// (prepare), shaped pieces of it (shape), the parts of those pieces each line holds (break), and
+// from those the lines' frames (finish).
+namespace ventrale::layout::inline_text {
+
+inline constexpr double epsilon = 1e-6;
+
+struct Run {
+    const TextRun* source;
+    FaceHandle face;
+    int start; // in the paragraph's text
+    int end;
+};
+
+// The paragraph as one text, its runs in order and without gaps.
+struct Text {
+    QString text;
+    std::vector<Run> runs;
+
+    // The run holding the character at position; the last run at the text's end.
+    int runAt(int position) const;
+};
+
+// A stretch of text of one run inside one segment (the text between two break opportunities).
+struct Piece {
+    int run;
+    int start;
+    int end;
+    std::shared_ptr<const ShapedText> shaped;
+    std::vector<double> widths; // per glyph, letter spacing included
+};
+
+// A glyph range of one piece placed on a line.
+struct Part {
+    int piece;
+    int begin;
+    int end;
+};
+
+} // namespace ventrale::layout::inline_text
