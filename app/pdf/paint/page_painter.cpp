@@ -24,8 +24,16 @@ QString copiedText(QStringView text) {
     return copied;
 }
 
-QStringView glyphText(const TextItem& item, const TextGlyph& glyph) {
-    return QStringView(item.text).mid(glyph.textStart, glyph.textLength);
+// What copying the glyph gives. Readers turn the text of right-to-left glyphs around, taking it to
+// be drawn in visual order, a ligature's characters with it; so the characters of a right-to-left
+// cluster are given in visual order too, and come back as typed.
+QString glyphText(const TextItem& item, const TextGlyph& glyph) {
+    const QStringView text = QStringView(item.text).mid(glyph.textStart, glyph.textLength);
+    if (!item.rightToLeft || text.size() < 2)
+        return text.toString();
+    QList<uint> characters = text.toUcs4();
+    std::reverse(characters.begin(), characters.end());
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size());
 }
 
 // The characters the item's glyphs stand for.
@@ -85,11 +93,13 @@ public:
         const double scale = item.size / program.unitsPerEm();
         m_glyphs.clear();
         // Letter-spaced glyphs, glyphs the face lacks and glyphs that copy as other text than they
-        // stand for here are marked with the text of the whole item.
+        // stand for here are marked with the text of the whole item. Right-to-left glyphs are not:
+        // readers put glyphs drawn in visual order back into reading order themselves, and would
+        // turn a marked text around once more.
         bool marked = item.letterSpacing > 0;
         for (const TextGlyph& glyph : item.glyphs) {
             marked = marked || !m_writer.extractsAs(program, glyph.id, glyphText(item, glyph));
-            m_glyphs.push_back({glyph.id, glyph.x, program.advance(glyph.id) * scale});
+            m_glyphs.push_back({glyph.id, glyph.x, program.advance(glyph.id) * scale, glyph.rise});
         }
         marked = marked && !item.glyphs.empty();
         fillColor(item.color);

@@ -22,6 +22,9 @@ double textItem(const Text& text, const std::vector<Piece>& pieces, const std::v
     item.color = style.color;
     item.letterSpacing = style.letterSpacing;
     item.origin = {x, baseline};
+    const double scale = style.size / source.face->unitsPerEm();
+    std::vector<const ShapedGlyph*> shaped;
+    std::vector<double> widths;
     double pen = 0;
     int textEnd = itemStart;
     for (size_t p = firstPart; p < endPart; ++p) {
@@ -36,9 +39,28 @@ double textItem(const Text& text, const std::vector<Piece>& pieces, const std::v
             const int end = clusterEnd(piece, size_t(g));
             item.glyphs.push_back(
                 {glyphs[size_t(g)].id, pen, cluster - itemStart, firstOfCluster ? end - cluster : 0});
+            shaped.push_back(&glyphs[size_t(g)]);
+            widths.push_back(piece.widths[size_t(g)]);
             textEnd = std::max(textEnd, end);
             pen += piece.widths[size_t(g)];
         }
+    }
+    // Right-to-left glyphs are placed from the item's left edge in the reverse of their logical order.
+    item.rightToLeft = source.context.rightToLeft;
+    if (item.rightToLeft) {
+        std::reverse(item.glyphs.begin(), item.glyphs.end());
+        std::reverse(shaped.begin(), shaped.end());
+        std::reverse(widths.begin(), widths.end());
+        double visualPen = 0;
+        for (size_t g = 0; g < item.glyphs.size(); ++g) {
+            item.glyphs[g].x = visualPen;
+            visualPen += widths[g];
+        }
+    }
+    for (size_t g = 0; g < item.glyphs.size(); ++g) {
+        if (shaped[g]->xOffset != 0)
+            item.glyphs[g].x += shaped[g]->xOffset * scale;
+        item.glyphs[g].rise = shaped[g]->yOffset * scale;
     }
     item.text = text.text.mid(itemStart, textEnd - itemStart);
     frame.items.emplace_back(std::move(item));
@@ -67,8 +89,8 @@ ParagraphLine finishLine(const Text& text, const std::vector<Piece>& pieces, con
     for (const Part& part : parts) {
         const Run& run = text.runs[size_t(pieces[size_t(part.piece)].run)];
         const TextStyle& style = run.source->style;
-        ascent = std::max(ascent, run.face->ascent(style.size));
-        descent = std::max(descent, run.face->descent(style.size));
+        ascent = std::max(ascent, style.face->ascent(style.size));
+        descent = std::max(descent, style.face->descent(style.size));
         spacing = std::max(spacing, (style.lineHeight - 1) * style.size);
     }
 
@@ -102,7 +124,7 @@ ParagraphLine emptyLine(const Text& text, int position, double maxWidth, TextAli
     const Run& run = text.runs[size_t(text.runAt(position))];
     const TextStyle& style = run.source->style;
     ParagraphLine line;
-    line.frame.height = run.face->ascent(style.size) + run.face->descent(style.size);
+    line.frame.height = style.face->ascent(style.size) + style.face->descent(style.size);
     line.frame.width = align == TextAlign::Left ? 0 : maxWidth;
     line.spacingAfter = std::max(0.0, (style.lineHeight - 1) * style.size);
     return line;

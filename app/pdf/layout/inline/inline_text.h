@@ -15,11 +15,14 @@ namespace ventrale::layout::inline_text {
 
 inline constexpr double epsilon = 1e-6;
 
+// A stretch of one source run drawn in one face: the style's own, or the fallback face that has
+// its characters, shaped with the script, direction and language of its text.
 struct Run {
     const TextRun* source;
     FaceHandle face;
     int start; // in the paragraph's text
     int end;
+    ShapingContext context{};
 };
 
 // The paragraph as one text, its runs in order and without gaps.

@@ -1,5 +1,8 @@
 #include "app/pdf/layout/inline/prepare.h"
 
+#include "app/pdf/layout/fallback_faces.h"
+#include "app/pdf/layout/line_breaks.h"
+
 #include <stdexcept>
 
 namespace ventrale::layout::inline_text {
@@ -8,6 +11,126 @@ namespace {
 
 bool isLineSeparator(QChar c) {
     return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
+}
+
+hb_script_t scriptOf(char32_t c) {
+    return hb_unicode_script(hb_unicode_funcs_get_default(), c);
+}
+
+bool isScriptless(hb_script_t script) {
+    return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
+}
+
+// Digits read left to right in every script, so they never join a right-to-left run.
+bool isAsciiDigit(char32_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Marks, joiners and variation selectors belong to the character before them.
+bool continuesCluster(char32_t c) {
+    const int category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing || c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) ||
+           (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+bool isCjk(hb_script_t script) {
+    return script == HB_SCRIPT_HAN || script == HB_SCRIPT_HIRAGANA || script == HB_SCRIPT_KATAKANA ||
+           script == HB_SCRIPT_HANGUL || script == HB_SCRIPT_BOPOMOFO;
+}
+
+// The language Han is shaped in: kana makes the text Japanese, hangul Korean.
+hb_language_t hanLanguage(QStringView text) {
+    bool hangul = false;
+    for (char32_t c : text.toUcs4()) {
+        const hb_script_t script = scriptOf(c);
+        if (script == HB_SCRIPT_HIRAGANA || script == HB_SCRIPT_KATAKANA)
+            return hb_language_from_string("ja", -1);
+        hangul = hangul || script == HB_SCRIPT_HANGUL;
+    }
+    return hb_language_from_string(hangul ? "ko" : "zh-Hans", -1);
+}
+
+// The shaping of a fallback run: its first character with a script says which, and its direction.
+ShapingContext contextOf(QStringView run, hb_language_t han) {
+    hb_script_t script = HB_SCRIPT_COMMON;
+    for (char32_t c : run.toUcs4()) {
+        script = scriptOf(c);
+        if (!isScriptless(script))
+            break;
+    }
+    return {script, isCjk(script) ? han : hb_language_from_string("und", -1),
+            hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL};
+}
+
+// Splits the source run [start, end) of text into runs of one face each.
+void itemise(const TextRun& source, const QString& text, int start, int end, hb_language_t& han,
+             bool& hanKnown, std::vector<Run>& runs) {
+    const FaceHandle& primary = source.style.face;
+    const FallbackFaces* fallback = source.style.fallback.get();
+    if (!fallback || start == end) {
+        runs.push_back({&source, primary, start, end});
+        return;
+    }
+    struct CodePoint {
+        char32_t c;
+        int offset;
+        int length;
+    };
+    std::vector<CodePoint> points;
+    for (int i = start; i < end;) {
+        const bool pair = i + 1 < end && text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate();
+        points.push_back({pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode(), i,
+                          pair ? 2 : 1});
+        i += points.back().length;
+    }
+    // For each character, the next one with a script of its own (points.size() when none follows).
+    std::vector<size_t> nextScripted(points.size() + 1, points.size());
+    for (size_t p = points.size(); p-- > 0;)
+        nextScripted[p] = isScriptless(scriptOf(points[p].c)) ? nextScripted[p + 1] : p;
+
+    const size_t first = runs.size();
+    FaceHandle current;
+    for (size_t p = 0; p < points.size(); ++p) {
+        const char32_t c = points[p].c;
+        // A space or punctuation between two letters of a fallback face stays in it (so that a
+        // right-to-left phrase stays one run); before anything else it goes back to the style's face.
+        const auto staysInFallback = [&] {
+            if (!current || current == primary || !isScriptless(scriptOf(c)) || isAsciiDigit(c) ||
+                !current->hasCharacter(c))
+                return false;
+            if (!primary->hasCharacter(c))
+                return true;
+            const size_t next = nextScripted[p];
+            return next < points.size() && !primary->hasCharacter(points[next].c) &&
+                   current->hasCharacter(points[next].c);
+        };
+        FaceHandle face;
+        if (current && continuesCluster(c))
+            face = current;
+        else if (staysInFallback())
+            face = current;
+        else if (c < 0x80 || isLineSeparator(QChar(c)) || isBreakMark(QChar(c)) || primary->hasCharacter(c))
+            face = primary;
+        else
+            face = fallback->faceFor(c);
+        if (!face)
+            face = primary;
+        if (face != current)
+            runs.push_back({&source, face, points[p].offset, points[p].offset + points[p].length});
+        else
+            runs.back().end = points[p].offset + points[p].length;
+        current = face;
+    }
+    for (size_t r = first; r < runs.size(); ++r) {
+        if (runs[r].face == primary)
+            continue;
+        if (!hanKnown) {
+            han = hanLanguage(text);
+            hanKnown = true;
+        }
+        runs[r].context = contextOf(QStringView(text).mid(runs[r].start, runs[r].end - runs[r].start), han);
+    }
 }
 
 } // namespace
@@ -23,11 +146,17 @@ int Text::runAt(int position) const {
 Text prepareText(const ParagraphBlock& paragraph) {
     Text prepared;
     for (const TextRun& run : paragraph.runs) {
-        const int start = int(prepared.text.size());
-        prepared.text += run.text;
         if (!run.style.face)
             throw std::invalid_argument("a text style has no face");
-        prepared.runs.push_back({&run, run.style.face, start, int(prepared.text.size())});
+        prepared.text += run.text;
+    }
+    hb_language_t han = HB_LANGUAGE_INVALID;
+    bool hanKnown = false;
+    int start = 0;
+    for (const TextRun& run : paragraph.runs) {
+        const int end = start + int(run.text.size());
+        itemise(run, prepared.text, start, end, han, hanKnown, prepared.runs);
+        start = end;
     }
     return prepared;
 }

@@ -43,7 +43,8 @@ void shapeSegment(const Text& text, int start, int end, int contentEnd, std::vec
         Piece piece{run,
                     position,
                     pieceEnd,
-                    face.shape(QStringView(text.text).mid(position, pieceEnd - position)),
+                    face.shape(QStringView(text.text).mid(position, pieceEnd - position),
+                               text.runs[size_t(run)].context),
                     {}};
         const double scale = style.size / face.unitsPerEm();
         piece.widths.reserve(piece.shaped->glyphs.size());
