@@ -129,6 +129,42 @@ private Q_SLOTS:
                  qPrintable(cleaned.join(u'\n')));
     }
 
+    // Japanese and Chinese break between characters (Unicode line breaking): a long paragraph fills
+    // every line to the margin and never passes it, loses no character, and starts no line with a
+    // closing mark.
+    void cjkParagraphsWrapInsideTheWidth_data() {
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("Japanese") << u"日本語の文章を長く書いて、行がきちんと折り返されるかを確かめます。"_qs;
+        QTest::newRow("Chinese") << u"我们建议以清晰的结构和快速的页面重新设计网站，并在五周内完成。"_qs;
+    }
+    void cjkParagraphsWrapInsideTheWidth() {
+        QFETCH(QString, sentence);
+        QString text;
+        while (text.size() < 2000)
+            text += sentence;
+        text.truncate(2000);
+        const double width = 300;
+        const auto lines = lay(text, width);
+        QVERIFY(lines.size() > 2000 * 10 / width);
+        QString joined;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const layout::ParagraphLine& line = lines[i];
+            QVERIFY2(line.frame.width <= width + 1e-6, qPrintable(QString::number(line.frame.width)));
+            if (i + 1 < lines.size())
+                QVERIFY2(line.frame.width > width - 2 * 10, qPrintable(QString::number(line.frame.width)));
+            QString lineText;
+            for (const layout::FrameItem& item : line.frame.items) {
+                if (const auto* textItem = std::get_if<layout::TextItem>(&item))
+                    lineText += textItem->text;
+            }
+            QVERIFY2(!lineText.startsWith(u'、') && !lineText.startsWith(u'。') &&
+                         !lineText.startsWith(u'，'),
+                     qPrintable(lineText));
+            joined += lineText;
+        }
+        QCOMPARE(joined, text);
+    }
+
     // Han takes the forms of the language the text is in: the same character is another glyph in
     // Japanese (kana nearby), Korean (hangul nearby) and Chinese text.
     void hanTakesTheFormsOfItsLanguage() {
