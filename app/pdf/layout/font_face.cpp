@@ -38,7 +38,7 @@ std::shared_ptr<const ShapedText> FontFace::shapeNow(QStringView text, const Sha
     hb_buffer_add_utf16(buf, reinterpret_cast<const uint16_t*>(text.utf16()), int(text.size()), 0,
                         int(text.size()));
     hb_buffer_set_direction(buf, context.rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    if (!context.isDefault()) {
+    if (context.script != HB_SCRIPT_INVALID) {
         hb_buffer_set_script(buf, context.script);
         hb_buffer_set_language(buf, context.language);
     }

@@ -28,15 +28,15 @@ struct ShapedText {
     std::vector<ShapedGlyph> glyphs;
 };
 
-// How a piece of text is shaped. The default guesses the script from the text and shapes left to
-// right in the process's language; a run of a fallback face names its script, direction and
-// language.
+// How a piece of text is shaped. Without a script, the script and language are guessed from the
+// text and the process; a run of a fallback face names its script and language. Right-to-left
+// text is shaped in that direction (mirroring brackets).
 struct ShapingContext {
     hb_script_t script = HB_SCRIPT_INVALID;
     hb_language_t language = HB_LANGUAGE_INVALID;
     bool rightToLeft = false;
 
-    bool isDefault() const { return script == HB_SCRIPT_INVALID; }
+    bool isDefault() const { return script == HB_SCRIPT_INVALID && !rightToLeft; }
 };
 
 // A face as the engine uses it: the font program plus shaped pieces of text. Shaping happens in

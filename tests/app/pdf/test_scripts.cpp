@@ -17,10 +17,17 @@ const ProposalFonts& fonts() {
     return *loadProposalFonts();
 }
 
-// What a reader's copy holds, without the direction marks poppler puts around right-to-left text.
-QString withoutDirectionMarks(QString text) {
+// A line of text as compared with what a reader copies: without the direction marks poppler puts
+// around right-to-left text, and with a space where Arabic meets Latin, where poppler drops the
+// space between the two.
+QString asCompared(QString text) {
     static const QRegularExpression marks(QStringLiteral("[\u200E\u200F\u202A-\u202E\u2066-\u2069]"));
-    return text.remove(marks).simplified();
+    static const QRegularExpression arabicThenLatin(QStringLiteral("([\u0600-\u06FF])\\s*([A-Za-z])"));
+    static const QRegularExpression latinThenArabic(QStringLiteral("([A-Za-z])\\s*([\u0600-\u06FF])"));
+    text.remove(marks);
+    text.replace(arabicThenLatin, QStringLiteral("\\1 \\2"));
+    text.replace(latinThenArabic, QStringLiteral("\\1 \\2"));
+    return text.simplified();
 }
 
 struct ScriptCase {
@@ -49,6 +56,8 @@ const std::vector<ScriptCase>& scriptCases() {
          u"명확한 구조와 빠른 페이지로 웹사이트를 새롭게 디자인할 것을 제안합니다."_qs},
         {"Chinese", u"网站改版"_qs, u"王伟"_qs, u"北极星工作室"_qs,
          u"我们建议以清晰的结构和快速的页面重新设计网站。"_qs},
+        {"Latin, Arabic and digits", u"Invoice 12 لشركة"_qs, u"Jordan Ellis"_qs, u"Northstar نجم الشمال"_qs,
+         u"Invoice 12 لشركة النور and more text."_qs},
         {"Vietnamese", u"Thiết kế lại trang web"_qs, u"Nguyễn Văn Anh"_qs, u"Xưởng Sao Bắc"_qs,
          u"Chúng tôi đề xuất thiết kế lại trang web với cấu trúc rõ ràng."_qs},
     };
@@ -116,9 +125,10 @@ private Q_SLOTS:
         const QStringList lines = QString::fromUtf8(extracted.out).split(u'\n');
         QStringList cleaned;
         for (const QString& line : lines)
-            cleaned.append(withoutDirectionMarks(line));
+            cleaned.append(asCompared(line));
         for (const QString& text : {script.title, script.business, script.summary})
-            QVERIFY2(cleaned.contains(text), qPrintable(text + u"\n---\n"_qs + cleaned.join(u'\n')));
+            QVERIFY2(cleaned.contains(asCompared(text)),
+                     qPrintable(text + u"\n---\n"_qs + cleaned.join(u'\n')));
         // The client's name shares its line with the company (where poppler may drop the space
         // between a right-to-left name and the Latin after it).
         QVERIFY2(std::any_of(cleaned.begin(), cleaned.end(),
@@ -206,6 +216,38 @@ private Q_SLOTS:
         const double latin = lay(u"Website"_qs, 1000).front().frame.height;
         QCOMPARE(lay(u"ウェブサイト"_qs, 1000).front().frame.height, latin);
         QCOMPARE(lay(u"वेबसाइट"_qs, 1000).front().frame.height, latin);
+    }
+
+    // A line of Latin, Arabic and digits is set in the visual order of the Unicode bidirectional
+    // algorithm: the Arabic words read right to left, the number after them stays left to right on
+    // their left, and the Latin goes on after them on the right.
+    void mixedLinesComeOutInVisualOrder() {
+        const QString text = u"Invoice 12 لشركة النور 345 and more"_qs;
+        const auto lines = lay(text, 1000);
+        QCOMPARE(lines.size(), size_t(1));
+        const auto items = textItems(lines);
+        // Where the characters of part start on the page.
+        const auto xOf = [&](const QString& part) {
+            const int start = int(text.indexOf(part));
+            for (const layout::TextItem* item : items) {
+                const int itemStart = int(text.indexOf(item->text));
+                for (const layout::TextGlyph& glyph : item->glyphs) {
+                    if (glyph.textLength > 0 && itemStart + glyph.textStart == start)
+                        return item->origin.x() + glyph.x;
+                }
+            }
+            return -1.0;
+        };
+        const double invoice = xOf(u"Invoice"_qs);
+        const double company = xOf(u"لشركة"_qs);
+        const double name = xOf(u"النور"_qs);
+        const double number = xOf(u"345"_qs);
+        const double latin = xOf(u"and"_qs);
+        QVERIFY(invoice >= 0 && company >= 0 && name >= 0 && number >= 0 && latin >= 0);
+        QVERIFY2(
+            invoice < number && number < name && name < company && company < latin,
+            qPrintable(
+                QStringLiteral("%1 %2 %3 %4 %5").arg(invoice).arg(number).arg(name).arg(company).arg(latin)));
     }
 
     // Arabic reads right to left on the page: the first letter's glyph stands right of the last's.

@@ -1,5 +1,6 @@
 #include "app/pdf/layout/inline/finalize.h"
 
+#include "app/pdf/layout/inline/bidi.h"
 #include "app/pdf/layout/inline/shaping.h"
 
 #include <algorithm>
@@ -8,8 +9,10 @@ namespace ventrale::layout::inline_text {
 
 namespace {
 
-double textItem(const Text& text, const std::vector<Piece>& pieces, const std::vector<Part>& parts,
-                Frame& frame, int run, size_t firstPart, size_t endPart, double x, double baseline) {
+// The text item of the parts [firstPart, endPart), all of one run, at the line's start; its width
+// goes to width.
+TextItem textItem(const Text& text, const std::vector<Piece>& pieces, const std::vector<Part>& parts, int run,
+                  size_t firstPart, size_t endPart, double& width) {
     const Run& source = text.runs[size_t(run)];
     const TextStyle& style = source.source->style;
     const Piece& firstPiece = pieces[size_t(parts[firstPart].piece)];
@@ -21,7 +24,6 @@ double textItem(const Text& text, const std::vector<Piece>& pieces, const std::v
     item.size = style.size;
     item.color = style.color;
     item.letterSpacing = style.letterSpacing;
-    item.origin = {x, baseline};
     const double scale = style.size / source.face->unitsPerEm();
     std::vector<const ShapedGlyph*> shaped;
     std::vector<double> widths;
@@ -63,11 +65,12 @@ double textItem(const Text& text, const std::vector<Piece>& pieces, const std::v
         item.glyphs[g].rise = shaped[g]->yOffset * scale;
     }
     item.text = text.text.mid(itemStart, textEnd - itemStart);
-    frame.items.emplace_back(std::move(item));
-    return x + pen;
+    width = pen;
+    return item;
 }
 
-// The hyphen joins the line's last text item, which holds the soft hyphen's run.
+// The hyphen joins the line's last text item when that holds the soft hyphen's run (which a line
+// with right-to-left text may have elsewhere; it then goes without).
 double appendHyphen(const Text& text, int contentEnd, Frame& frame, double x) {
     const Hyphen hyphen = hyphenAt(text, contentEnd);
     auto* item = frame.items.empty() ? nullptr : std::get_if<TextItem>(&frame.items.back());
@@ -97,15 +100,24 @@ ParagraphLine finishLine(const Text& text, const std::vector<Piece>& pieces, con
     ParagraphLine line;
     line.spacingAfter = spacing;
     line.frame.height = ascent + descent;
-    double x = 0;
+    // Consecutive parts of one run become one text item; the items go on the line in visual order.
+    std::vector<TextItem> items;
+    std::vector<double> widths;
+    std::vector<uint8_t> levels;
     for (size_t i = 0; i < parts.size();) {
-        // Consecutive parts of one run become one text item.
         const int run = pieces[size_t(parts[i].piece)].run;
         size_t j = i;
         while (j < parts.size() && pieces[size_t(parts[j].piece)].run == run)
             ++j;
-        x = textItem(text, pieces, parts, line.frame, run, i, j, x, ascent);
+        items.push_back(textItem(text, pieces, parts, run, i, j, widths.emplace_back()));
+        levels.push_back(text.runs[size_t(run)].level);
         i = j;
+    }
+    double x = 0;
+    for (size_t i : visualOrder(levels)) {
+        items[i].origin = {x, ascent};
+        line.frame.items.emplace_back(std::move(items[i]));
+        x = x + widths[i];
     }
     if (broken.hyphen)
         x = appendHyphen(text, broken.contentEnd, line.frame, x);

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,12 +24,16 @@ struct Run {
     int start; // in the paragraph's text
     int end;
     ShapingContext context{};
+    uint8_t level = 0; // bidirectional embedding level: odd reads right to left
 };
 
 // The paragraph as one text, its runs in order and without gaps.
 struct Text {
     QString text;
     std::vector<Run> runs;
+    std::vector<uint8_t> levels; // by UTF-16 unit; empty when all are 0 (nothing right to left)
+
+    uint8_t levelAt(int position) const { return levels.empty() ? 0 : levels[size_t(position)]; }
 
     // The run holding the character at position; the last run at the text's end.
     int runAt(int position) const;

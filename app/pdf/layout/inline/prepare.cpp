@@ -1,8 +1,10 @@
 #include "app/pdf/layout/inline/prepare.h"
 
 #include "app/pdf/layout/fallback_faces.h"
+#include "app/pdf/layout/inline/bidi.h"
 #include "app/pdf/layout/line_breaks.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace ventrale::layout::inline_text {
@@ -51,7 +53,7 @@ hb_language_t hanLanguage(QStringView text) {
     return hb_language_from_string(hangul ? "ko" : "zh-Hans", -1);
 }
 
-// The shaping of a fallback run: its first character with a script says which, and its direction.
+// The script and language of a fallback run: its first character with a script says which.
 ShapingContext contextOf(QStringView run, hb_language_t han) {
     hb_script_t script = HB_SCRIPT_COMMON;
     for (char32_t c : run.toUcs4()) {
@@ -59,16 +61,16 @@ ShapingContext contextOf(QStringView run, hb_language_t han) {
         if (!isScriptless(script))
             break;
     }
-    return {script, isCjk(script) ? han : hb_language_from_string("und", -1),
-            hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL};
+    return {script, isCjk(script) ? han : hb_language_from_string("und", -1)};
 }
 
 // Splits the source run [start, end) of text into runs of one face each.
-void itemise(const TextRun& source, const QString& text, int start, int end, hb_language_t& han,
+void itemise(const TextRun& source, const Text& prepared, int start, int end, hb_language_t& han,
              bool& hanKnown, std::vector<Run>& runs) {
+    const QString& text = prepared.text;
     const FaceHandle& primary = source.style.face;
     const FallbackFaces* fallback = source.style.fallback.get();
-    if (!fallback || start == end) {
+    if ((!fallback && prepared.levels.empty()) || start == end) {
         runs.push_back({&source, primary, start, end});
         return;
     }
@@ -108,28 +110,34 @@ void itemise(const TextRun& source, const QString& text, int start, int end, hb_
         FaceHandle face;
         if (current && continuesCluster(c))
             face = current;
-        else if (staysInFallback())
+        else if (fallback && staysInFallback())
             face = current;
-        else if (c < 0x80 || isLineSeparator(QChar(c)) || isBreakMark(QChar(c)) || primary->hasCharacter(c))
+        else if (!fallback || c < 0x80 || isLineSeparator(QChar(c)) || isBreakMark(QChar(c)) ||
+                 primary->hasCharacter(c))
             face = primary;
         else
             face = fallback->faceFor(c);
         if (!face)
             face = primary;
-        if (face != current)
-            runs.push_back({&source, face, points[p].offset, points[p].offset + points[p].length});
+        const uint8_t level = prepared.levelAt(points[p].offset);
+        if (face != current || level != runs.back().level)
+            runs.push_back({&source, face, points[p].offset, points[p].offset + points[p].length, {}, level});
         else
             runs.back().end = points[p].offset + points[p].length;
         current = face;
     }
     for (size_t r = first; r < runs.size(); ++r) {
-        if (runs[r].face == primary)
+        const bool rightToLeft = runs[r].level % 2 == 1;
+        if (runs[r].face == primary) {
+            runs[r].context.rightToLeft = rightToLeft;
             continue;
+        }
         if (!hanKnown) {
             han = hanLanguage(text);
             hanKnown = true;
         }
         runs[r].context = contextOf(QStringView(text).mid(runs[r].start, runs[r].end - runs[r].start), han);
+        runs[r].context.rightToLeft = rightToLeft;
     }
 }
 
@@ -150,12 +158,20 @@ Text prepareText(const ParagraphBlock& paragraph) {
             throw std::invalid_argument("a text style has no face");
         prepared.text += run.text;
     }
+    for (const auto& [lineStart, lineEnd] : hardLines(prepared.text)) {
+        const std::vector<uint8_t> levels =
+            bidiLevels(QStringView(prepared.text).mid(lineStart, lineEnd - lineStart));
+        if (levels.empty())
+            continue;
+        prepared.levels.resize(size_t(prepared.text.size()), 0);
+        std::copy(levels.begin(), levels.end(), prepared.levels.begin() + lineStart);
+    }
     hb_language_t han = HB_LANGUAGE_INVALID;
     bool hanKnown = false;
     int start = 0;
     for (const TextRun& run : paragraph.runs) {
         const int end = start + int(run.text.size());
-        itemise(run, prepared.text, start, end, han, hanKnown, prepared.runs);
+        itemise(run, prepared, start, end, han, hanKnown, prepared.runs);
         start = end;
     }
     return prepared;
