@@ -30,13 +30,13 @@ const layout::FaceHandle& faceHandle(const ProposalFonts& fonts, FontFace face) 
 layout::TextStyle pdfTextStyle(const ProposalFonts& fonts, double size, FontFace face, const QColor& colour,
                                double letterSpacing, double lineHeight) {
     // Semi-bold is nearer to bold than to regular.
-    return layout::TextStyle{.face = faceHandle(fonts, face),
-                             .fallback =
-                                 face == FontFace::Regular ? fonts.regularFallback : fonts.boldFallback,
-                             .size = size,
-                             .color = colour,
-                             .letterSpacing = letterSpacing,
-                             .lineHeight = lineHeight};
+    return layout::TextStyle{
+        .face = faceHandle(fonts, face),
+        .fallback = (face == FontFace::Regular ? fonts.regularFallback : fonts.boldFallback).get(),
+        .size = size,
+        .color = colour,
+        .letterSpacing = letterSpacing,
+        .lineHeight = lineHeight};
 }
 
 } // namespace ventrale

@@ -53,11 +53,11 @@ enum class CrossAlign { Start, Centre, Stretch };
 enum class TextAlign { Left, Centre, Right };
 
 // One of the caller's TrueType faces, made once (FontFace::fromBytes) and handed to every build,
-// and the faces that draw what it lacks. Lines keep the ascent and descent of face, whatever
-// fallback faces they hold.
+// and the faces that draw what it lacks, which the caller keeps for as long as it builds (as it
+// keeps the face). Lines keep the ascent and descent of face, whatever fallback faces they hold.
 struct TextStyle {
     FaceHandle face{};
-    std::shared_ptr<const FallbackFaces> fallback{};
+    const FallbackFaces* fallback = nullptr;
     double size = 10;
     QColor color = Qt::black;
     double letterSpacing = 0; // added after every glyph

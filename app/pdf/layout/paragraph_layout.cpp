@@ -20,7 +20,7 @@ std::vector<ParagraphLine> breakLines(const ParagraphBlock& paragraph, double ma
     const inline_text::Text text = inline_text::prepareText(paragraph);
     maxWidth = std::max(0.0, maxWidth);
     std::vector<ParagraphLine> lines;
-    for (const auto& [start, end] : inline_text::hardLines(text.text)) {
+    for (const auto& [start, end] : text.lines) {
         const inline_text::BrokenHardLine broken = inline_text::breakHardLine(text, start, end, maxWidth);
         for (const inline_text::BrokenLine& line : broken.lines)
             lines.push_back(inline_text::finishLine(text, broken.pieces, line, maxWidth, paragraph.align));

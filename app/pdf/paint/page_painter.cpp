@@ -26,14 +26,16 @@ QString copiedText(QStringView text) {
 
 // What copying the glyph gives. Readers turn the text of right-to-left glyphs around, taking it to
 // be drawn in visual order, a ligature's characters with it; so the characters of a right-to-left
-// cluster are given in visual order too, and come back as typed.
-QString glyphText(const TextItem& item, const TextGlyph& glyph) {
+// cluster are given in visual order too (in reversed), and come back as typed.
+QStringView glyphText(const TextItem& item, const TextGlyph& glyph, QString& reversed) {
     const QStringView text = QStringView(item.text).mid(glyph.textStart, glyph.textLength);
     if (!item.rightToLeft || text.size() < 2)
-        return text.toString();
+        return text;
     QList<uint> characters = text.toUcs4();
     std::reverse(characters.begin(), characters.end());
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size());
+    reversed =
+        QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size());
+    return reversed;
 }
 
 // The characters the item's glyphs stand for.
@@ -56,8 +58,9 @@ void recordGlyphs(pdf::DocumentWriter& writer, const LaidOutPages& pages) {
             if (!item)
                 continue;
             writer.fontName(item->face->program());
+            QString reversed;
             for (const TextGlyph& glyph : item->glyphs)
-                writer.useGlyph(*item->face->program(), glyph.id, glyphText(*item, glyph));
+                writer.useGlyph(*item->face->program(), glyph.id, glyphText(*item, glyph, reversed));
         }
     }
 }
@@ -97,8 +100,9 @@ public:
         // readers put glyphs drawn in visual order back into reading order themselves, and would
         // turn a marked text around once more.
         bool marked = item.letterSpacing > 0;
+        QString reversed;
         for (const TextGlyph& glyph : item.glyphs) {
-            marked = marked || !m_writer.extractsAs(program, glyph.id, glyphText(item, glyph));
+            marked = marked || !m_writer.extractsAs(program, glyph.id, glyphText(item, glyph, reversed));
             m_glyphs.push_back({glyph.id, glyph.x, program.advance(glyph.id) * scale, glyph.rise});
         }
         marked = marked && !item.glyphs.empty();

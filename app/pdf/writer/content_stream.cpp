@@ -97,7 +97,10 @@ void ContentStream::showGlyphs(const QByteArray& fontName, double size, double l
     // Written straight into the stream's buffer: text is most of a page's operators.
     static constexpr char digits[] = "0123456789ABCDEF";
     const qsizetype start = m_bytes.size();
-    m_bytes.resize(start + qsizetype(glyphs.size()) * (2 * maxNumberLength + 16) + 32);
+    const bool raised =
+        std::any_of(glyphs.begin(), glyphs.end(), [](const PlacedGlyph& g) { return g.rise != 0; });
+    const qsizetype perGlyph = raised ? 2 * maxNumberLength + 16 : maxNumberLength + 6;
+    m_bytes.resize(start + qsizetype(glyphs.size()) * perGlyph + 32);
     char* p = m_bytes.data() + start;
     double pen = 0;
     double rise = 0;

@@ -14,12 +14,29 @@ bool readsRightToLeft(QChar::Direction direction) {
            direction == QChar::DirRLO || direction == QChar::DirRLI;
 }
 
+// Whether anything in the text reads right to left; nothing below Hebrew does.
+bool hasRightToLeft(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() < 0x0590)
+            continue;
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (readsRightToLeft(QChar::direction(c)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::vector<uint8_t> bidiLevels(QStringView text) {
+    if (!hasRightToLeft(text))
+        return {};
     std::vector<FriBidiChar> characters;
     std::vector<int> units; // the UTF-16 units of each character
-    bool rightToLeft = false;
     characters.reserve(size_t(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
@@ -29,13 +46,9 @@ std::vector<uint8_t> bidiLevels(QStringView text) {
             length = 2;
             ++i;
         }
-        rightToLeft = rightToLeft || readsRightToLeft(QChar::direction(c));
         characters.push_back(c);
         units.push_back(length);
     }
-    if (!rightToLeft)
-        return {};
-
     const auto count = FriBidiStrIndex(characters.size());
     std::vector<FriBidiCharType> types(characters.size());
     std::vector<FriBidiBracketType> brackets(characters.size());

@@ -25,8 +25,8 @@ TextItem textItem(const Text& text, const std::vector<Piece>& pieces, const std:
     item.color = style.color;
     item.letterSpacing = style.letterSpacing;
     const double scale = style.size / source.face->unitsPerEm();
-    std::vector<const ShapedGlyph*> shaped;
-    std::vector<double> widths;
+    item.rightToLeft = source.context.rightToLeft;
+    std::vector<double> widths, xOffsets; // of right-to-left glyphs, placed once all are known
     double pen = 0;
     int textEnd = itemStart;
     for (size_t p = firstPart; p < endPart; ++p) {
@@ -36,33 +36,32 @@ TextItem textItem(const Text& text, const std::vector<Piece>& pieces, const std:
         for (int g = part.begin; g < part.end; ++g) {
             if (isInvisibleCluster(text, piece, size_t(g)))
                 continue;
-            const int cluster = piece.start + int(glyphs[size_t(g)].cluster);
-            const bool firstOfCluster = g == 0 || glyphs[size_t(g - 1)].cluster != glyphs[size_t(g)].cluster;
+            const ShapedGlyph& shaped = glyphs[size_t(g)];
+            const int cluster = piece.start + int(shaped.cluster);
+            const bool firstOfCluster = g == 0 || glyphs[size_t(g - 1)].cluster != shaped.cluster;
             const int end = clusterEnd(piece, size_t(g));
-            item.glyphs.push_back(
-                {glyphs[size_t(g)].id, pen, cluster - itemStart, firstOfCluster ? end - cluster : 0});
-            shaped.push_back(&glyphs[size_t(g)]);
-            widths.push_back(piece.widths[size_t(g)]);
+            double x = pen;
+            if (item.rightToLeft) {
+                widths.push_back(piece.widths[size_t(g)]);
+                xOffsets.push_back(shaped.xOffset * scale);
+            } else if (shaped.xOffset != 0) {
+                x += shaped.xOffset * scale;
+            }
+            item.glyphs.push_back({shaped.id, x, cluster - itemStart, firstOfCluster ? end - cluster : 0,
+                                   shaped.yOffset * scale});
             textEnd = std::max(textEnd, end);
             pen += piece.widths[size_t(g)];
         }
     }
     // Right-to-left glyphs are placed from the item's left edge in the reverse of their logical order.
-    item.rightToLeft = source.context.rightToLeft;
     if (item.rightToLeft) {
         std::reverse(item.glyphs.begin(), item.glyphs.end());
-        std::reverse(shaped.begin(), shaped.end());
-        std::reverse(widths.begin(), widths.end());
         double visualPen = 0;
         for (size_t g = 0; g < item.glyphs.size(); ++g) {
-            item.glyphs[g].x = visualPen;
-            visualPen += widths[g];
+            const size_t logical = item.glyphs.size() - 1 - g;
+            item.glyphs[g].x = visualPen + xOffsets[logical];
+            visualPen += widths[logical];
         }
-    }
-    for (size_t g = 0; g < item.glyphs.size(); ++g) {
-        if (shaped[g]->xOffset != 0)
-            item.glyphs[g].x += shaped[g]->xOffset * scale;
-        item.glyphs[g].rise = shaped[g]->yOffset * scale;
     }
     item.text = text.text.mid(itemStart, textEnd - itemStart);
     width = pen;
@@ -100,8 +99,10 @@ ParagraphLine finishLine(const Text& text, const std::vector<Piece>& pieces, con
     ParagraphLine line;
     line.spacingAfter = spacing;
     line.frame.height = ascent + descent;
-    // Consecutive parts of one run become one text item; the items go on the line in visual order.
-    std::vector<TextItem> items;
+    // Consecutive parts of one run become one text item. The items go on the line in visual order,
+    // which is their order unless something in the paragraph reads right to left.
+    double x = 0;
+    std::vector<TextItem> reordered;
     std::vector<double> widths;
     std::vector<uint8_t> levels;
     for (size_t i = 0; i < parts.size();) {
@@ -109,15 +110,25 @@ ParagraphLine finishLine(const Text& text, const std::vector<Piece>& pieces, con
         size_t j = i;
         while (j < parts.size() && pieces[size_t(parts[j].piece)].run == run)
             ++j;
-        items.push_back(textItem(text, pieces, parts, run, i, j, widths.emplace_back()));
-        levels.push_back(text.runs[size_t(run)].level);
+        double width = 0;
+        TextItem item = textItem(text, pieces, parts, run, i, j, width);
+        if (text.levels.empty()) {
+            item.origin = {x, ascent};
+            line.frame.items.emplace_back(std::move(item));
+            x = x + width;
+        } else {
+            reordered.push_back(std::move(item));
+            widths.push_back(width);
+            levels.push_back(text.runs[size_t(run)].level);
+        }
         i = j;
     }
-    double x = 0;
-    for (size_t i : visualOrder(levels)) {
-        items[i].origin = {x, ascent};
-        line.frame.items.emplace_back(std::move(items[i]));
-        x = x + widths[i];
+    if (!reordered.empty()) {
+        for (size_t i : visualOrder(levels)) {
+            reordered[i].origin = {x, ascent};
+            line.frame.items.emplace_back(std::move(reordered[i]));
+            x = x + widths[i];
+        }
     }
     if (broken.hyphen)
         x = appendHyphen(text, broken.contentEnd, line.frame, x);

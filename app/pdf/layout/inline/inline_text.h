@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // What the phases of paragraph layout hand each other: the paragraph's text with its runs
@@ -31,7 +32,8 @@ struct Run {
 struct Text {
     QString text;
     std::vector<Run> runs;
-    std::vector<uint8_t> levels; // by UTF-16 unit; empty when all are 0 (nothing right to left)
+    std::vector<std::pair<int, int>> lines; // the text between line breaks, [start, end)
+    std::vector<uint8_t> levels;            // by UTF-16 unit; empty when all are 0 (nothing right to left)
 
     uint8_t levelAt(int position) const { return levels.empty() ? 0 : levels[size_t(position)]; }
 

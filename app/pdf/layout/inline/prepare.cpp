@@ -69,8 +69,17 @@ void itemise(const TextRun& source, const Text& prepared, int start, int end, hb
              bool& hanKnown, std::vector<Run>& runs) {
     const QString& text = prepared.text;
     const FaceHandle& primary = source.style.face;
-    const FallbackFaces* fallback = source.style.fallback.get();
-    if ((!fallback && prepared.levels.empty()) || start == end) {
+    const FallbackFaces* fallback = source.style.fallback;
+    // Most text is all in the style's face and left to right: one run.
+    const auto allInPrimary = [&] {
+        for (int i = start; i < end; ++i) {
+            const QChar c = text.at(i);
+            if (c.unicode() >= 0x80 && (c.isSurrogate() || !primary->hasCharacter(c.unicode())))
+                return false;
+        }
+        return true;
+    };
+    if (start == end || (prepared.levels.empty() && (!fallback || allInPrimary()))) {
         runs.push_back({&source, primary, start, end});
         return;
     }
@@ -141,6 +150,21 @@ void itemise(const TextRun& source, const Text& prepared, int start, int end, hb
     }
 }
 
+// The text between line breaks, as [start, end) ranges; "\r\n" is one line break.
+std::vector<std::pair<int, int>> hardLines(QStringView text) {
+    std::vector<std::pair<int, int>> lines;
+    int lineStart = 0;
+    for (int i = 0; i <= int(text.size()); ++i) {
+        if (i < int(text.size()) && !isLineSeparator(text.at(i)))
+            continue;
+        lines.emplace_back(lineStart, i);
+        if (i + 1 < int(text.size()) && text.at(i) == u'\r' && text.at(i + 1) == u'\n')
+            ++i;
+        lineStart = i + 1;
+    }
+    return lines;
+}
+
 } // namespace
 
 int Text::runAt(int position) const {
@@ -158,7 +182,8 @@ Text prepareText(const ParagraphBlock& paragraph) {
             throw std::invalid_argument("a text style has no face");
         prepared.text += run.text;
     }
-    for (const auto& [lineStart, lineEnd] : hardLines(prepared.text)) {
+    prepared.lines = hardLines(prepared.text);
+    for (const auto& [lineStart, lineEnd] : prepared.lines) {
         const std::vector<uint8_t> levels =
             bidiLevels(QStringView(prepared.text).mid(lineStart, lineEnd - lineStart));
         if (levels.empty())
@@ -175,20 +200,6 @@ Text prepareText(const ParagraphBlock& paragraph) {
         start = end;
     }
     return prepared;
-}
-
-std::vector<std::pair<int, int>> hardLines(QStringView text) {
-    std::vector<std::pair<int, int>> lines;
-    int lineStart = 0;
-    for (int i = 0; i <= int(text.size()); ++i) {
-        if (i < int(text.size()) && !isLineSeparator(text.at(i)))
-            continue;
-        lines.emplace_back(lineStart, i);
-        if (i + 1 < int(text.size()) && text.at(i) == u'\r' && text.at(i + 1) == u'\n')
-            ++i;
-        lineStart = i + 1;
-    }
-    return lines;
 }
 
 } // namespace ventrale::layout::inline_text

@@ -9,15 +9,13 @@
 
 namespace ventrale::layout::inline_text {
 
-// Joins the paragraph's runs into one text, and splits each run where its characters need another
+// Joins the paragraph's runs into one text, finds its line breaks ("\r\n" is one) and the
+// bidirectional levels of the text between them, and splits each run where its characters need another
 // face: a character stays in the style's face when that has it, else goes to the first fallback
 // face that has it; marks and joiners stay with the character before them, and characters of no
 // script of their own but digits (spaces, punctuation) between two characters of a fallback face
 // stay in it. Han takes its Japanese forms in a paragraph with kana, its Korean forms in one with
 // hangul, else its Simplified Chinese forms. Throws std::invalid_argument when a run has no face.
 Text prepareText(const ParagraphBlock& paragraph);
-
-// The text between line breaks, as [start, end) ranges; "\r\n" is one line break.
-std::vector<std::pair<int, int>> hardLines(QStringView text);
 
 } // namespace ventrale::layout::inline_text

@@ -12,25 +12,6 @@ constexpr char16_t softHyphen = 0x00AD;
 
 } // namespace
 
-int clusterEnd(const Piece& piece, size_t g) {
-    const auto& glyphs = piece.shaped->glyphs;
-    for (size_t n = g + 1; n < glyphs.size(); ++n) {
-        if (glyphs[n].cluster != glyphs[g].cluster)
-            return piece.start + int(glyphs[n].cluster);
-    }
-    return piece.end;
-}
-
-QStringView clusterText(const Text& text, const Piece& piece, size_t g) {
-    const int start = piece.start + int(piece.shaped->glyphs[g].cluster);
-    return QStringView(text.text).mid(start, clusterEnd(piece, g) - start);
-}
-
-bool isInvisibleCluster(const Text& text, const Piece& piece, size_t g) {
-    const QStringView cluster = clusterText(text, piece, g);
-    return std::all_of(cluster.begin(), cluster.end(), isBreakMark);
-}
-
 void shapeSegment(const Text& text, int start, int end, int contentEnd, std::vector<Piece>& pieces) {
     for (int position = start; position < end;) {
         const int run = text.runAt(position);
