@@ -213,6 +213,17 @@ private Q_SLOTS:
         QCOMPARE(items[2]->text, u" 12"_qs);
     }
 
+    // A character beyond the basic plane (here an emoji no face has) is one character, kept in its
+    // place between the fallback runs around it.
+    void charactersBeyondTheBasicPlaneKeepTheirPlace() {
+        const QString text = u"日本\U0001F600語 и 😀"_qs;
+        const auto lines = lay(text, 1000);
+        QString joined;
+        for (const layout::TextItem* item : textItems(lines))
+            joined += item->text;
+        QCOMPARE(joined, text);
+    }
+
     // Line boxes keep Public Sans's metrics: a line of Japanese or Hindi is as tall as a Latin one.
     void fallbackLinesAreAsTallAsLatinOnes() {
         const double latin = lay(u"Website"_qs, 1000).front().frame.height;

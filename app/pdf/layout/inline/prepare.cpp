@@ -121,7 +121,8 @@ void itemise(const TextRun& source, const Text& prepared, int start, int end, hb
             face = current;
         else if (fallback && staysInFallback())
             face = current;
-        else if (!fallback || c < 0x80 || isLineSeparator(QChar(c)) || isBreakMark(QChar(c)) ||
+        else if (!fallback || c < 0x80 ||
+                 (c <= 0xFFFF && (isLineSeparator(QChar(char16_t(c))) || isBreakMark(QChar(char16_t(c))))) ||
                  primary->hasCharacter(c))
             face = primary;
         else
