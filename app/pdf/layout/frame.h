@@ -32,10 +32,10 @@ struct StrokeItem {
 
 struct TextGlyph {
     uint16_t id = 0;
+    float rise = 0;     // above the baseline, for a mark placed on its base
     double x = 0;       // pen position relative to the item's origin
     int textStart = 0;  // the characters of TextItem::text the glyph stands for
     int textLength = 0; // zero for the second and later glyphs of a cluster
-    double rise = 0;    // above the baseline, for a mark placed on its base
 };
 
 // Glyphs of one face, size and colour on one baseline, left to right as they are drawn (so the

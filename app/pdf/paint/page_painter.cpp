@@ -24,18 +24,21 @@ QString copiedText(QStringView text) {
     return copied;
 }
 
-// What copying the glyph gives. Readers turn the text of right-to-left glyphs around, taking it to
-// be drawn in visual order, a ligature's characters with it; so the characters of a right-to-left
-// cluster are given in visual order too (in reversed), and come back as typed.
-QStringView glyphText(const TextItem& item, const TextGlyph& glyph, QString& reversed) {
-    const QStringView text = QStringView(item.text).mid(glyph.textStart, glyph.textLength);
-    if (!item.rightToLeft || text.size() < 2)
-        return text;
+// The characters of text in reverse order, in reversed.
+QStringView reversedText(QStringView text, QString& reversed) {
     QList<uint> characters = text.toUcs4();
     std::reverse(characters.begin(), characters.end());
     reversed =
         QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size());
     return reversed;
+}
+
+// What copying the glyph gives. Readers turn the text of right-to-left glyphs around, taking it to
+// be drawn in visual order, a ligature's characters with it; so the characters of a right-to-left
+// cluster are given in visual order too (in reversed), and come back as typed.
+inline QStringView glyphText(const TextItem& item, const TextGlyph& glyph, QString& reversed) {
+    const QStringView text = QStringView(item.text).mid(glyph.textStart, glyph.textLength);
+    return item.rightToLeft && text.size() > 1 ? reversedText(text, reversed) : text;
 }
 
 // The characters the item's glyphs stand for.

@@ -47,8 +47,11 @@ TextItem textItem(const Text& text, const std::vector<Piece>& pieces, const std:
             } else if (shaped.xOffset != 0) {
                 x += shaped.xOffset * scale;
             }
-            item.glyphs.push_back({shaped.id, x, cluster - itemStart, firstOfCluster ? end - cluster : 0,
-                                   shaped.yOffset * scale});
+            item.glyphs.push_back({.id = shaped.id,
+                                   .rise = float(shaped.yOffset * scale),
+                                   .x = x,
+                                   .textStart = cluster - itemStart,
+                                   .textLength = firstOfCluster ? end - cluster : 0});
             textEnd = std::max(textEnd, end);
             pen += piece.widths[size_t(g)];
         }
@@ -75,7 +78,10 @@ double appendHyphen(const Text& text, int contentEnd, Frame& frame, double x) {
     auto* item = frame.items.empty() ? nullptr : std::get_if<TextItem>(&frame.items.back());
     if (!item || item->face != text.runs[size_t(hyphen.run)].face)
         return x;
-    item->glyphs.push_back({hyphen.glyph, x - item->origin.x(), int(item->text.size()), 1});
+    item->glyphs.push_back({.id = hyphen.glyph,
+                            .x = x - item->origin.x(),
+                            .textStart = int(item->text.size()),
+                            .textLength = 1});
     item->text += u'-';
     return x + hyphen.width;
 }
