@@ -29,11 +29,14 @@ const layout::FaceHandle& faceHandle(const ProposalFonts& fonts, FontFace face) 
 
 layout::TextStyle pdfTextStyle(const ProposalFonts& fonts, double size, FontFace face, const QColor& colour,
                                double letterSpacing, double lineHeight) {
-    return layout::TextStyle{.face = faceHandle(fonts, face),
-                             .size = size,
-                             .color = colour,
-                             .letterSpacing = letterSpacing,
-                             .lineHeight = lineHeight};
+    // Semi-bold is nearer to bold than to regular.
+    return layout::TextStyle{
+        .face = faceHandle(fonts, face),
+        .fallback = (face == FontFace::Regular ? fonts.regularFallback : fonts.boldFallback).get(),
+        .size = size,
+        .color = colour,
+        .letterSpacing = letterSpacing,
+        .lineHeight = lineHeight};
 }
 
 } // namespace ventrale

@@ -1,6 +1,7 @@
 // Builds of the proposal document as the preview makes them: one after another, with a small edit
-// between two builds, fonts loaded once. Run BM_ColdFirstBuild alone in a fresh process
-// (--benchmark_filter=Cold) to see the first build of a process, caches empty.
+// between two builds, fonts loaded once. Run each BM_ColdFirstBuild… alone in a fresh process
+// (--benchmark_filter=ColdFirstBuild$, ColdFirstBuildJapanese, ColdFirstBuildArabic) to see the
+// first build of a process, caches empty.
 
 #include "app/model/defaults.h"
 #include "app/pdf/fonts.h"
@@ -47,6 +48,53 @@ Proposal largeProposal() {
     return proposal;
 }
 
+// The sample with every text written in another script, from the given sentences in turn.
+Proposal writtenIn(const QStringList& sentences) {
+    Proposal proposal = sample();
+    int next = 0;
+    const auto text = [&](int count) {
+        QStringList picked;
+        for (int i = 0; i < count; ++i)
+            picked.append(sentences[next++ % sentences.size()]);
+        return picked.join(u'\n');
+    };
+    proposal.businessName = sentences[0].left(8);
+    proposal.proposalTitle = sentences[1].left(12);
+    proposal.clientName = sentences[2].left(6);
+    proposal.clientCompany = sentences[3].left(10);
+    proposal.executiveSummary = text(3);
+    proposal.objectives = text(4);
+    proposal.scope = text(6);
+    proposal.timeline = text(4);
+    proposal.terms = text(3);
+    proposal.notes = text(2);
+    for (Deliverable& deliverable : proposal.deliverables) {
+        deliverable.title = sentences[next++ % sentences.size()].left(10);
+        deliverable.detail = text(1);
+    }
+    for (PricingLine& line : proposal.pricing)
+        line.description = sentences[next++ % sentences.size()].left(14);
+    return proposal;
+}
+
+Proposal japaneseProposal() {
+    return writtenIn({QStringLiteral("北極星スタジオはウェブサイトの改善を提案します。"),
+                      QStringLiteral("ウェブサイトのリニューアルと実装について。"),
+                      QStringLiteral("山田太郎様、ご検討をお願いいたします。"),
+                      QStringLiteral("株式会社アクメ・クリエイティブの新しい顔。"),
+                      QStringLiteral("分かりやすい構成と速い表示で、信頼を早く築きます。"),
+                      QStringLiteral("五週間で調査、設計、実装、公開までを行います。")});
+}
+
+Proposal arabicProposal() {
+    return writtenIn({QStringLiteral("استوديو نجم الشمال يقترح تحسين الموقع."),
+                      QStringLiteral("إعادة تصميم الموقع وتنفيذه بالكامل."),
+                      QStringLiteral("أحمد علي، نرجو منكم مراجعة العرض."),
+                      QStringLiteral("شركة أكمي الإبداعية للتصميم والتسويق."),
+                      QStringLiteral("هيكل واضح وسرعة تحميل عالية تبني الثقة بسرعة."),
+                      QStringLiteral("خلال خمسة أسابيع نبحث ونصمم وننفذ ونطلق الموقع.")});
+}
+
 // Builds repeatedly, changing one letter of the summary before each build as typing does.
 void buildWhileTyping(benchmark::State& state, Proposal proposal) {
     const auto fonts = loadProposalFonts();
@@ -71,6 +119,29 @@ void BM_ColdFirstBuild(benchmark::State& state) {
     }
 }
 
+// The first build of a proposal in another script, fonts and fallback faces loaded by it.
+void BM_ColdFirstBuildJapanese(benchmark::State& state) {
+    for (auto _ : state) {
+        const QByteArray pdf = buildProposalPdf(japaneseProposal(), *loadProposalFonts(), creationTime);
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+}
+
+void BM_ColdFirstBuildArabic(benchmark::State& state) {
+    for (auto _ : state) {
+        const QByteArray pdf = buildProposalPdf(arabicProposal(), *loadProposalFonts(), creationTime);
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+}
+
+void BM_Japanese(benchmark::State& state) {
+    buildWhileTyping(state, japaneseProposal());
+}
+
+void BM_Arabic(benchmark::State& state) {
+    buildWhileTyping(state, arabicProposal());
+}
+
 void BM_Sample(benchmark::State& state) {
     buildWhileTyping(state, sample());
 }
@@ -87,8 +158,12 @@ void BM_Large(benchmark::State& state) {
 
 // Registered first and run once, so that in a process of its own it sees empty caches.
 BENCHMARK(BM_ColdFirstBuild)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdFirstBuildJapanese)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdFirstBuildArabic)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sample)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Blank)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Large)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Japanese)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Arabic)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

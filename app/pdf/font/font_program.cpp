@@ -50,6 +50,10 @@ std::shared_ptr<const FontProgram> FontProgram::fromBytes(const QByteArray& byte
     if (program->m_glyphCount == 0 || program->m_unitsPerEm == 0)
         return nullptr;
     hb_face_make_immutable(program->m_face.get());
+    {
+        HbBlob cff(hb_face_reference_table(program->m_face.get(), HB_TAG('C', 'F', 'F', ' ')));
+        program->m_cff = hb_blob_get_length(cff.get()) > 0;
+    }
     program->m_font.reset(hb_font_create(program->m_face.get()));
     hb_font_make_immutable(program->m_font.get());
 

@@ -10,10 +10,10 @@
 
 namespace ventrale::font {
 
-// A TrueType face: its file, its HarfBuzz face and font, and its metrics; the engine shapes with it
-// and the writer embeds it. Immutable after creation, so one instance serves every thread. Each
-// instance has an id of its own for the life of the process: caches keyed by a face use it, so a
-// face made later can never be taken for one that has gone.
+// A TrueType or OpenType face: its file, its HarfBuzz face and font, and its metrics; the engine shapes with
+// it and the writer embeds it. Immutable after creation, so one instance serves every thread. Each instance
+// has an id of its own for the life of the process: caches keyed by a face use it, so a face made later can
+// never be taken for one that has gone.
 class FontProgram {
 public:
     // Null when the bytes are not a face HarfBuzz can read.
@@ -34,6 +34,7 @@ public:
     int capHeight() const { return m_capHeight; }
     const std::array<int, 4>& boundingBox() const { return m_boundingBox; } // xMin yMin xMax yMax
     const QByteArray& postScriptName() const { return m_postScriptName; }
+    bool hasCffOutlines() const { return m_cff; } // OpenType with PostScript outlines, not TrueType
 
     // Horizontal advance in font units.
     int advance(unsigned glyph) const;
@@ -53,6 +54,7 @@ private:
     int m_capHeight = 0;
     std::array<int, 4> m_boundingBox{};
     QByteArray m_postScriptName;
+    bool m_cff = false;
 };
 
 } // namespace ventrale::font

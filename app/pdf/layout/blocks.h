@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/pdf/layout/fallback_faces.h"
 #include "app/pdf/layout/font_face.h"
 
 #include <QByteArray>
@@ -51,9 +52,12 @@ enum class CrossAlign { Start, Centre, Stretch };
 
 enum class TextAlign { Left, Centre, Right };
 
-// One of the caller's TrueType faces, made once (FontFace::fromBytes) and handed to every build.
+// One of the caller's TrueType faces, made once (FontFace::fromBytes) and handed to every build,
+// and the faces that draw what it lacks, which the caller keeps for as long as it builds (as it
+// keeps the face). Lines keep the ascent and descent of face, whatever fallback faces they hold.
 struct TextStyle {
     FaceHandle face{};
+    const FallbackFaces* fallback = nullptr;
     double size = 10;
     QColor color = Qt::black;
     double letterSpacing = 0; // added after every glyph

@@ -1,5 +1,6 @@
 #include "app/pdf/layout/font_face.h"
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 
@@ -15,26 +16,32 @@ const hb_feature_t kerning{HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_STAR
 } // namespace
 
 hb_shape_plan_t* FontFace::shapePlan(const hb_segment_properties_t& properties) const {
-    const int script = int(properties.script);
+    const QByteArray key = QByteArray::number(uint(properties.script)) + ' ' +
+                           QByteArray::number(uint(properties.direction)) + ' ' +
+                           hb_language_to_string(properties.language);
     {
         std::shared_lock lock(m_mutex);
-        if (auto it = m_plans.find(script); it != m_plans.end())
+        if (auto it = m_plans.find(key); it != m_plans.end())
             return it->second.get();
     }
     std::unique_lock lock(m_mutex);
-    auto& plan = m_plans[script];
+    auto& plan = m_plans[key];
     if (!plan)
         plan.reset(hb_shape_plan_create_cached(m_program->face(), &properties, &kerning, 1, nullptr));
     return plan.get();
 }
 
-std::shared_ptr<const ShapedText> FontFace::shapeNow(QStringView text) const {
+std::shared_ptr<const ShapedText> FontFace::shapeNow(QStringView text, const ShapingContext& context) const {
     thread_local font::HbBuffer buffer(hb_buffer_create());
     hb_buffer_t* buf = buffer.get();
     hb_buffer_reset(buf);
     hb_buffer_add_utf16(buf, reinterpret_cast<const uint16_t*>(text.utf16()), int(text.size()), 0,
                         int(text.size()));
-    hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
+    hb_buffer_set_direction(buf, context.rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    if (context.script != HB_SCRIPT_INVALID) {
+        hb_buffer_set_script(buf, context.script);
+        hb_buffer_set_language(buf, context.language);
+    }
     hb_buffer_guess_segment_properties(buf);
     hb_segment_properties_t properties;
     hb_buffer_get_segment_properties(buf, &properties);
@@ -45,8 +52,14 @@ std::shared_ptr<const ShapedText> FontFace::shapeNow(QStringView text) const {
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buf, &count);
     auto shaped = std::make_shared<ShapedText>();
     shaped->glyphs.reserve(count);
-    for (unsigned i = 0; i < count; ++i)
-        shaped->glyphs.push_back({uint16_t(infos[i].codepoint), positions[i].x_advance, infos[i].cluster});
+    for (unsigned i = 0; i < count; ++i) {
+        shaped->glyphs.push_back({uint16_t(infos[i].codepoint), positions[i].x_advance, infos[i].cluster,
+                                  positions[i].x_offset, positions[i].y_offset});
+    }
+    // Right-to-left glyphs come in visual order; layout works in logical order and reverses each
+    // line's stretch of the run when it places it.
+    if (context.rightToLeft)
+        std::reverse(shaped->glyphs.begin(), shaped->glyphs.end());
     return shaped;
 }
 
@@ -61,17 +74,31 @@ FontFace::FontFace(std::shared_ptr<const font::FontProgram> program)
     : m_program(std::move(program))
     , m_unitsPerEm(m_program->unitsPerEm()) {}
 
-std::shared_ptr<const ShapedText> FontFace::shape(QStringView text) const {
+std::shared_ptr<const ShapedText> FontFace::shape(QStringView text, const ShapingContext& context) const {
+    // A piece shaped with a context of its own is kept under its text followed by a NUL, the
+    // script, the direction and the language, which no text a person types ends with.
+    QString contextKey;
+    if (!context.isDefault()) {
+        contextKey = text.toString() + QChar(0) + QString::number(uint(context.script)) +
+                     (context.rightToLeft ? u'R' : u'L') +
+                     QLatin1String(hb_language_to_string(context.language));
+    }
+    const QStringView key = context.isDefault() ? text : QStringView(contextKey);
     {
         std::shared_lock lock(m_mutex);
-        if (auto it = m_shaped.find(text); it != m_shaped.end())
+        if (auto it = m_shaped.find(key); it != m_shaped.end())
             return it->second;
     }
-    std::shared_ptr<const ShapedText> shaped = shapeNow(text);
+    std::shared_ptr<const ShapedText> shaped = shapeNow(text, context);
     std::unique_lock lock(m_mutex);
     if (m_shaped.size() >= shapedLimit)
         m_shaped.clear();
-    return m_shaped.try_emplace(text.toString(), shaped).first->second;
+    return m_shaped.try_emplace(key.toString(), shaped).first->second;
+}
+
+bool FontFace::hasCharacter(char32_t c) const {
+    hb_codepoint_t glyph = 0;
+    return hb_font_get_nominal_glyph(m_program->font(), c, &glyph) && glyph != 0;
 }
 
 } // namespace ventrale::layout

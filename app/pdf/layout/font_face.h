@@ -19,10 +19,24 @@ struct ShapedGlyph {
     uint16_t id = 0;
     int32_t advance = 0;  // font units, kerning included
     uint32_t cluster = 0; // UTF-16 offset of the text the glyph belongs to
+    int32_t xOffset = 0;  // font units, from the pen position; a mark placed on its base
+    int32_t yOffset = 0;  // font units, up
 };
 
+// Glyphs in logical order: clusters never decrease, right-to-left text included.
 struct ShapedText {
     std::vector<ShapedGlyph> glyphs;
+};
+
+// How a piece of text is shaped. Without a script, the script and language are guessed from the
+// text and the process; a run of a fallback face names its script and language. Right-to-left
+// text is shaped in that direction (mirroring brackets).
+struct ShapingContext {
+    hb_script_t script = HB_SCRIPT_INVALID;
+    hb_language_t language = HB_LANGUAGE_INVALID;
+    bool rightToLeft = false;
+
+    bool isDefault() const { return script == HB_SCRIPT_INVALID && !rightToLeft; }
 };
 
 // A face as the engine uses it: the font program plus shaped pieces of text. Shaping happens in
@@ -41,19 +55,21 @@ public:
     double ascent(double size) const { return m_program->ascender() * size / m_unitsPerEm; }
     double descent(double size) const { return -m_program->descender() * size / m_unitsPerEm; }
 
-    // Shaped left to right with kerning; a character the face lacks becomes glyph 0 (.notdef).
-    std::shared_ptr<const ShapedText> shape(QStringView text) const;
+    // Shaped with kerning; a character the face lacks becomes glyph 0 (.notdef).
+    std::shared_ptr<const ShapedText> shape(QStringView text, const ShapingContext& context = {}) const;
+
+    bool hasCharacter(char32_t c) const;
 
 private:
     std::shared_ptr<const font::FontProgram> m_program;
     double m_unitsPerEm;
-    std::shared_ptr<const ShapedText> shapeNow(QStringView text) const;
+    std::shared_ptr<const ShapedText> shapeNow(QStringView text, const ShapingContext& context) const;
     hb_shape_plan_t* shapePlan(const hb_segment_properties_t& properties) const;
 
     mutable std::shared_mutex m_mutex;
     // HarfBuzz looks a plan up anew for every call; for one-word texts that lookup costs as much as
-    // the shaping, so each face keeps its plans, one per script.
-    mutable std::unordered_map<int, font::HbShapePlan> m_plans;
+    // the shaping, so each face keeps its plans, one per script, direction and language.
+    mutable std::unordered_map<QByteArray, font::HbShapePlan> m_plans;
     struct TextHash {
         using is_transparent = void;
         std::size_t operator()(QStringView text) const { return qHash(text); }

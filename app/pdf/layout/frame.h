@@ -32,12 +32,14 @@ struct StrokeItem {
 
 struct TextGlyph {
     uint16_t id = 0;
+    float rise = 0;     // above the baseline, for a mark placed on its base
     double x = 0;       // pen position relative to the item's origin
     int textStart = 0;  // the characters of TextItem::text the glyph stands for
     int textLength = 0; // zero for the second and later glyphs of a cluster
 };
 
-// Glyphs of one face, size and colour on one baseline.
+// Glyphs of one face, size and colour on one baseline, left to right as they are drawn (so the
+// glyphs of right-to-left text stand in the reverse order of the characters of text).
 struct TextItem {
     FaceHandle face;
     double size = 0;
@@ -46,6 +48,7 @@ struct TextItem {
     QPointF origin; // start of the baseline
     QString text;
     std::vector<TextGlyph> glyphs;
+    bool rightToLeft = false;
 };
 
 struct ImageItem {

@@ -24,8 +24,21 @@ QString copiedText(QStringView text) {
     return copied;
 }
 
-QStringView glyphText(const TextItem& item, const TextGlyph& glyph) {
-    return QStringView(item.text).mid(glyph.textStart, glyph.textLength);
+// The characters of text in reverse order, in reversed.
+QStringView reversedText(QStringView text, QString& reversed) {
+    QList<uint> characters = text.toUcs4();
+    std::reverse(characters.begin(), characters.end());
+    reversed =
+        QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size());
+    return reversed;
+}
+
+// What copying the glyph gives. Readers turn the text of right-to-left glyphs around, taking it to
+// be drawn in visual order, a ligature's characters with it; so the characters of a right-to-left
+// cluster are given in visual order too (in reversed), and come back as typed.
+inline QStringView glyphText(const TextItem& item, const TextGlyph& glyph, QString& reversed) {
+    const QStringView text = QStringView(item.text).mid(glyph.textStart, glyph.textLength);
+    return item.rightToLeft && text.size() > 1 ? reversedText(text, reversed) : text;
 }
 
 // The characters the item's glyphs stand for.
@@ -48,8 +61,9 @@ void recordGlyphs(pdf::DocumentWriter& writer, const LaidOutPages& pages) {
             if (!item)
                 continue;
             writer.fontName(item->face->program());
+            QString reversed;
             for (const TextGlyph& glyph : item->glyphs)
-                writer.useGlyph(*item->face->program(), glyph.id, glyphText(*item, glyph));
+                writer.useGlyph(*item->face->program(), glyph.id, glyphText(*item, glyph, reversed));
         }
     }
 }
@@ -85,11 +99,14 @@ public:
         const double scale = item.size / program.unitsPerEm();
         m_glyphs.clear();
         // Letter-spaced glyphs, glyphs the face lacks and glyphs that copy as other text than they
-        // stand for here are marked with the text of the whole item.
+        // stand for here are marked with the text of the whole item. Right-to-left glyphs are not:
+        // readers put glyphs drawn in visual order back into reading order themselves, and would
+        // turn a marked text around once more.
         bool marked = item.letterSpacing > 0;
+        QString reversed;
         for (const TextGlyph& glyph : item.glyphs) {
-            marked = marked || !m_writer.extractsAs(program, glyph.id, glyphText(item, glyph));
-            m_glyphs.push_back({glyph.id, glyph.x, program.advance(glyph.id) * scale});
+            marked = marked || !m_writer.extractsAs(program, glyph.id, glyphText(item, glyph, reversed));
+            m_glyphs.push_back({glyph.id, glyph.x, program.advance(glyph.id) * scale, glyph.rise});
         }
         marked = marked && !item.glyphs.empty();
         fillColor(item.color);

@@ -97,10 +97,25 @@ void ContentStream::showGlyphs(const QByteArray& fontName, double size, double l
     // Written straight into the stream's buffer: text is most of a page's operators.
     static constexpr char digits[] = "0123456789ABCDEF";
     const qsizetype start = m_bytes.size();
-    m_bytes.resize(start + qsizetype(glyphs.size()) * (maxNumberLength + 6) + 16);
+    const bool raised =
+        std::any_of(glyphs.begin(), glyphs.end(), [](const PlacedGlyph& g) { return g.rise != 0; });
+    const qsizetype perGlyph = raised ? 2 * maxNumberLength + 16 : maxNumberLength + 6;
+    m_bytes.resize(start + qsizetype(glyphs.size()) * perGlyph + 32);
     char* p = m_bytes.data() + start;
     double pen = 0;
+    double rise = 0;
     for (const PlacedGlyph& glyph : glyphs) {
+        // A raised glyph (a mark on its base) gets a text rise of its own; the pen goes on.
+        if (glyph.rise != rise) {
+            static constexpr char closeArray[] = ">] TJ\n";
+            std::memcpy(p, closeArray, sizeof closeArray - 1);
+            p += sizeof closeArray - 1;
+            p = writeNumber(p, std::round(glyph.rise * 1000) / 1000);
+            static constexpr char setRise[] = " Ts\n[<";
+            std::memcpy(p, setRise, sizeof setRise - 1);
+            p += sizeof setRise - 1;
+            rise = glyph.rise;
+        }
         // TJ numbers are thousandths of the text size, positive to the left.
         const double adjustment = std::round((pen - glyph.x) / size * 1000 * 10) / 10;
         if (adjustment != 0) {
@@ -114,9 +129,18 @@ void ContentStream::showGlyphs(const QByteArray& fontName, double size, double l
         *p++ = digits[glyph.id & 0xf];
         pen = pen - adjustment / 1000 * size + glyph.advance + letterSpacing;
     }
-    static constexpr char close[] = ">] TJ\nET\n";
+    static constexpr char close[] = ">] TJ\n";
     std::memcpy(p, close, sizeof close - 1);
     p += sizeof close - 1;
+    // The rise is text state that outlives the text object.
+    if (rise != 0) {
+        static constexpr char resetRise[] = "0 Ts\n";
+        std::memcpy(p, resetRise, sizeof resetRise - 1);
+        p += sizeof resetRise - 1;
+    }
+    static constexpr char end[] = "ET\n";
+    std::memcpy(p, end, sizeof end - 1);
+    p += sizeof end - 1;
     m_bytes.truncate(p - m_bytes.constData());
 }
 

@@ -22,6 +22,7 @@ struct PlacedGlyph {
     uint16_t id = 0;
     double x = 0;
     double advance = 0;
+    double rise = 0; // above the baseline
 };
 
 // The operators of one page's content stream.

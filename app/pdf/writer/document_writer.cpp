@@ -179,10 +179,13 @@ QByteArray DocumentWriter::emitFont(ObjectSink& sink, const FontUse& use, const 
     sink.object(type0, "<</Type /Font /Subtype /Type0 /BaseFont " + baseFont +
                            " /Encoding /Identity-H /DescendantFonts [" + ref(cidFont) + "] /ToUnicode " +
                            ref(toUnicode) + ">>");
-    sink.object(cidFont, "<</Type /Font /Subtype /CIDFontType2 /BaseFont " + baseFont +
+    // PostScript outlines are embedded as a bare CFF whose CIDs are the face's glyph ids.
+    const bool cff = program.hasCffOutlines();
+    sink.object(cidFont, "<</Type /Font /Subtype /" + QByteArray(cff ? "CIDFontType0" : "CIDFontType2") +
+                             " /BaseFont " + baseFont +
                              " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>>"
                              " /FontDescriptor " +
-                             ref(descriptor) + " /CIDToGIDMap /Identity /DW 0 /W " +
+                             ref(descriptor) + (cff ? "" : " /CIDToGIDMap /Identity") + " /DW 0 /W " +
                              widthArray(program, glyphs) + ">>");
     sink.object(descriptor, "<</Type /FontDescriptor /FontName " + baseFont + " /Flags 32 /FontBBox [" +
                                 number(thousandths(box[0], upem)) + ' ' + number(thousandths(box[1], upem)) +
@@ -190,9 +193,11 @@ QByteArray DocumentWriter::emitFont(ObjectSink& sink, const FontUse& use, const 
                                 number(thousandths(box[3], upem)) + "] /ItalicAngle 0 /Ascent " +
                                 number(thousandths(program.ascender(), upem)) + " /Descent " +
                                 number(thousandths(program.descender(), upem)) + " /CapHeight " +
-                                number(thousandths(program.capHeight(), upem)) + " /StemV 80 /FontFile2 " +
-                                ref(fontFile) + ">>");
-    sink.stream(fontFile, "/Filter /FlateDecode /Length1 " + QByteArray::number(subset.length),
+                                number(thousandths(program.capHeight(), upem)) + " /StemV 80 /FontFile" +
+                                (cff ? "3 " : "2 ") + ref(fontFile) + ">>");
+    sink.stream(fontFile,
+                cff ? QByteArray("/Filter /FlateDecode /Subtype /CIDFontType0C")
+                    : "/Filter /FlateDecode /Length1 " + QByteArray::number(subset.length),
                 subset.deflated);
     sink.stream(toUnicode, "/Filter /FlateDecode", toUnicodeMap);
     return '/' + use.name + ' ' + ref(type0);

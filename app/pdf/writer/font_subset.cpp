@@ -10,7 +10,7 @@ namespace ventrale::pdf {
 
 namespace {
 
-// Tables a PDF reader never looks at in an embedded CIDFontType2.
+// Tables a PDF reader never looks at in an embedded font.
 constexpr hb_tag_t droppedTables[] = {
     HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
     HB_TAG('k', 'e', 'r', 'n'), HB_TAG('D', 'S', 'I', 'G'), HB_TAG('h', 'd', 'm', 'x'),
@@ -54,18 +54,29 @@ std::shared_ptr<const FontSubset> makeSubset(const font::FontProgram& program,
         hb_set_t* dropped = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
         for (hb_tag_t tag : droppedTables)
             hb_set_add(dropped, tag);
-        hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+        // TrueType glyphs keep their ids. PostScript outlines are renumbered and freed of their
+        // subroutines, most of which a subset's few glyphs never call; content streams name them
+        // by CID, which the subset keeps, and the CIDs of the faces we ship equal their glyph ids.
+        const bool cff = program.hasCffOutlines();
+        hb_subset_input_set_flags(input.get(),
+                                  HB_SUBSET_FLAGS_NO_HINTING |
+                                      (cff ? HB_SUBSET_FLAGS_DESUBROUTINIZE : HB_SUBSET_FLAGS_RETAIN_GIDS));
         font::HbFace face(hb_subset_or_fail(program.face(), input.get()));
         if (face) {
-            font::HbBlob blob(hb_face_reference_blob(face.get()));
+            font::HbBlob blob(cff ? hb_face_reference_table(face.get(), HB_TAG('C', 'F', 'F', ' '))
+                                  : hb_face_reference_blob(face.get()));
             unsigned length = 0;
             const char* data = hb_blob_get_data(blob.get(), &length);
             file = QByteArray(data, qsizetype(length));
         }
     }
     // A face HarfBuzz cannot subset is embedded whole rather than not at all.
-    if (file.isEmpty())
-        file = program.bytes();
+    if (file.isEmpty()) {
+        font::HbBlob cff(hb_face_reference_table(program.face(), HB_TAG('C', 'F', 'F', ' ')));
+        unsigned length = 0;
+        const char* data = hb_blob_get_data(cff.get(), &length);
+        file = program.hasCffOutlines() ? QByteArray(data, qsizetype(length)) : program.bytes();
+    }
     subset->length = file.size();
     subset->deflated = deflate(file);
     return subset;

@@ -11,11 +11,13 @@
 
 namespace ventrale::pdf {
 
-// The FontFile2 stream of a subset: only the glyphs given keep their outlines, every glyph keeps its
-// id, so content streams can name glyphs by their ids in the full face.
+// The font file stream of a subset: a TrueType file (FontFile2) in which only the glyphs given keep
+// their outlines and every glyph keeps its id, or for PostScript outlines the bare CID-keyed CFF
+// (FontFile3, CIDFontType0C) of the glyphs given, which keeps their CIDs. Either way content streams
+// name glyphs by their ids in the full face.
 struct FontSubset {
     QByteArray deflated;
-    qsizetype length = 0; // of the TrueType file before deflation
+    qsizetype length = 0; // of the font file before deflation
     QByteArray tag;       // six capital letters derived from the face and the glyph set
 };
 

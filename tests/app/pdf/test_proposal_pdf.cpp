@@ -724,8 +724,8 @@ private Q_SLOTS:
     // Text the faces cannot draw still copies as typed; break marks copy as nothing.
     void textCopiesAsTyped() {
         Proposal proposal = blank();
-        proposal.clientName = QStringLiteral("\u0645\u0631\u064A\u0645"); // Arabic, not in the faces
-        proposal.clientCompany = QStringLiteral("\u6771\u4EAC");          // Chinese, not in the faces
+        proposal.clientName = QStringLiteral("\u0645\u0631\u064A\u0645"); // Arabic, from a fallback face
+        proposal.clientCompany = QStringLiteral("\u6771\u4EAC");          // Chinese, from a fallback face
         proposal.businessName = QStringLiteral("Re\u00ADdesign work\u200Bshop");
         const QByteArray pdf = build(proposal);
         const QString text = pdfText(pdf);

@@ -1,0 +1,162 @@
+#include "app/pdf/layout/inline/finalize.h"
+
+#include "app/pdf/layout/inline/bidi.h"
+#include "app/pdf/layout/inline/shaping.h"
+
+#include <algorithm>
+
+namespace ventrale::layout::inline_text {
+
+namespace {
+
+// The text item of the parts [firstPart, endPart), all of one run, at the line's start; its width
+// goes to width.
+TextItem textItem(const Text& text, const std::vector<Piece>& pieces, const std::vector<Part>& parts, int run,
+                  size_t firstPart, size_t endPart, double& width) {
+    const Run& source = text.runs[size_t(run)];
+    const TextStyle& style = source.source->style;
+    const Piece& firstPiece = pieces[size_t(parts[firstPart].piece)];
+    const int itemStart =
+        firstPiece.start + int(firstPiece.shaped->glyphs[size_t(parts[firstPart].begin)].cluster);
+
+    TextItem item;
+    item.face = source.face;
+    item.size = style.size;
+    item.color = style.color;
+    item.letterSpacing = style.letterSpacing;
+    const double scale = style.size / source.face->unitsPerEm();
+    item.rightToLeft = source.context.rightToLeft;
+    std::vector<double> widths, xOffsets; // of right-to-left glyphs, placed once all are known
+    double pen = 0;
+    int textEnd = itemStart;
+    for (size_t p = firstPart; p < endPart; ++p) {
+        const Part& part = parts[p];
+        const Piece& piece = pieces[size_t(part.piece)];
+        const auto& glyphs = piece.shaped->glyphs;
+        for (int g = part.begin; g < part.end; ++g) {
+            if (isInvisibleCluster(text, piece, size_t(g)))
+                continue;
+            const ShapedGlyph& shaped = glyphs[size_t(g)];
+            const int cluster = piece.start + int(shaped.cluster);
+            const bool firstOfCluster = g == 0 || glyphs[size_t(g - 1)].cluster != shaped.cluster;
+            const int end = clusterEnd(piece, size_t(g));
+            double x = pen;
+            if (item.rightToLeft) {
+                widths.push_back(piece.widths[size_t(g)]);
+                xOffsets.push_back(shaped.xOffset * scale);
+            } else if (shaped.xOffset != 0) {
+                x += shaped.xOffset * scale;
+            }
+            item.glyphs.push_back({.id = shaped.id,
+                                   .rise = float(shaped.yOffset * scale),
+                                   .x = x,
+                                   .textStart = cluster - itemStart,
+                                   .textLength = firstOfCluster ? end - cluster : 0});
+            textEnd = std::max(textEnd, end);
+            pen += piece.widths[size_t(g)];
+        }
+    }
+    // Right-to-left glyphs are placed from the item's left edge in the reverse of their logical order.
+    if (item.rightToLeft) {
+        std::reverse(item.glyphs.begin(), item.glyphs.end());
+        double visualPen = 0;
+        for (size_t g = 0; g < item.glyphs.size(); ++g) {
+            const size_t logical = item.glyphs.size() - 1 - g;
+            item.glyphs[g].x = visualPen + xOffsets[logical];
+            visualPen += widths[logical];
+        }
+    }
+    item.text = text.text.mid(itemStart, textEnd - itemStart);
+    width = pen;
+    return item;
+}
+
+// The hyphen joins the line's last text item when that holds the soft hyphen's run (which a line
+// with right-to-left text may have elsewhere; it then goes without).
+double appendHyphen(const Text& text, int contentEnd, Frame& frame, double x) {
+    const Hyphen hyphen = hyphenAt(text, contentEnd);
+    auto* item = frame.items.empty() ? nullptr : std::get_if<TextItem>(&frame.items.back());
+    if (!item || item->face != text.runs[size_t(hyphen.run)].face)
+        return x;
+    item->glyphs.push_back({.id = hyphen.glyph,
+                            .x = x - item->origin.x(),
+                            .textStart = int(item->text.size()),
+                            .textLength = 1});
+    item->text += u'-';
+    return x + hyphen.width;
+}
+
+} // namespace
+
+ParagraphLine finishLine(const Text& text, const std::vector<Piece>& pieces, const BrokenLine& broken,
+                         double maxWidth, TextAlign align) {
+    const std::vector<Part>& parts = broken.parts;
+    double ascent = 0;
+    double descent = 0;
+    double spacing = 0;
+    for (const Part& part : parts) {
+        const Run& run = text.runs[size_t(pieces[size_t(part.piece)].run)];
+        const TextStyle& style = run.source->style;
+        ascent = std::max(ascent, style.face->ascent(style.size));
+        descent = std::max(descent, style.face->descent(style.size));
+        spacing = std::max(spacing, (style.lineHeight - 1) * style.size);
+    }
+
+    ParagraphLine line;
+    line.spacingAfter = spacing;
+    line.frame.height = ascent + descent;
+    // Consecutive parts of one run become one text item. The items go on the line in visual order,
+    // which is their order unless something in the paragraph reads right to left.
+    double x = 0;
+    std::vector<TextItem> reordered;
+    std::vector<double> widths;
+    std::vector<uint8_t> levels;
+    for (size_t i = 0; i < parts.size();) {
+        const int run = pieces[size_t(parts[i].piece)].run;
+        size_t j = i;
+        while (j < parts.size() && pieces[size_t(parts[j].piece)].run == run)
+            ++j;
+        double width = 0;
+        TextItem item = textItem(text, pieces, parts, run, i, j, width);
+        if (text.levels.empty()) {
+            item.origin = {x, ascent};
+            line.frame.items.emplace_back(std::move(item));
+            x = x + width;
+        } else {
+            reordered.push_back(std::move(item));
+            widths.push_back(width);
+            levels.push_back(text.runs[size_t(run)].level);
+        }
+        i = j;
+    }
+    if (!reordered.empty()) {
+        for (size_t i : visualOrder(levels)) {
+            reordered[i].origin = {x, ascent};
+            line.frame.items.emplace_back(std::move(reordered[i]));
+            x = x + widths[i];
+        }
+    }
+    if (broken.hyphen)
+        x = appendHyphen(text, broken.contentEnd, line.frame, x);
+    line.frame.width = x;
+    line.wrapped = broken.wrapped;
+    if (align != TextAlign::Left) {
+        const double offset = align == TextAlign::Right ? maxWidth - x : (maxWidth - x) / 2;
+        Frame aligned{maxWidth, line.frame.height, {}};
+        aligned.place(std::move(line.frame), {std::max(0.0, offset), 0});
+        line.frame = std::move(aligned);
+    }
+    return line;
+}
+
+ParagraphLine emptyLine(const Text& text, int position, double maxWidth, TextAlign align) {
+    const Run& run = text.runs[size_t(text.runAt(position))];
+    const TextStyle& style = run.source->style;
+    ParagraphLine line;
+    line.frame.height = style.face->ascent(style.size) + style.face->descent(style.size);
+    line.frame.width = align == TextAlign::Left ? 0 : maxWidth;
+    line.spacingAfter = std::max(0.0, (style.lineHeight - 1) * style.size);
+    return line;
+}
+
+} // namespace ventrale::layout::inline_text

@@ -1,0 +1,206 @@
+#include "app/pdf/layout/inline/prepare.h"
+
+#include "app/pdf/layout/fallback_faces.h"
+#include "app/pdf/layout/inline/bidi.h"
+#include "app/pdf/layout/line_breaks.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace ventrale::layout::inline_text {
+
+namespace {
+
+bool isLineSeparator(QChar c) {
+    return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
+}
+
+hb_script_t scriptOf(char32_t c) {
+    return hb_unicode_script(hb_unicode_funcs_get_default(), c);
+}
+
+bool isScriptless(hb_script_t script) {
+    return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
+}
+
+// Digits read left to right in every script, so they never join a right-to-left run.
+bool isAsciiDigit(char32_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Marks, joiners and variation selectors belong to the character before them.
+bool continuesCluster(char32_t c) {
+    const int category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing || c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) ||
+           (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+bool isCjk(hb_script_t script) {
+    return script == HB_SCRIPT_HAN || script == HB_SCRIPT_HIRAGANA || script == HB_SCRIPT_KATAKANA ||
+           script == HB_SCRIPT_HANGUL || script == HB_SCRIPT_BOPOMOFO;
+}
+
+// The language Han is shaped in: kana makes the text Japanese, hangul Korean.
+hb_language_t hanLanguage(QStringView text) {
+    bool hangul = false;
+    for (char32_t c : text.toUcs4()) {
+        const hb_script_t script = scriptOf(c);
+        if (script == HB_SCRIPT_HIRAGANA || script == HB_SCRIPT_KATAKANA)
+            return hb_language_from_string("ja", -1);
+        hangul = hangul || script == HB_SCRIPT_HANGUL;
+    }
+    return hb_language_from_string(hangul ? "ko" : "zh-Hans", -1);
+}
+
+// The script and language of a fallback run: its first character with a script says which.
+ShapingContext contextOf(QStringView run, hb_language_t han) {
+    hb_script_t script = HB_SCRIPT_COMMON;
+    for (char32_t c : run.toUcs4()) {
+        script = scriptOf(c);
+        if (!isScriptless(script))
+            break;
+    }
+    return {script, isCjk(script) ? han : hb_language_from_string("und", -1)};
+}
+
+// Splits the source run [start, end) of text into runs of one face each.
+void itemise(const TextRun& source, const Text& prepared, int start, int end, hb_language_t& han,
+             bool& hanKnown, std::vector<Run>& runs) {
+    const QString& text = prepared.text;
+    const FaceHandle& primary = source.style.face;
+    const FallbackFaces* fallback = source.style.fallback;
+    // Most text is all in the style's face and left to right: one run.
+    const auto allInPrimary = [&] {
+        for (int i = start; i < end; ++i) {
+            const QChar c = text.at(i);
+            if (c.unicode() >= 0x80 && (c.isSurrogate() || !primary->hasCharacter(c.unicode())))
+                return false;
+        }
+        return true;
+    };
+    if (start == end || (prepared.levels.empty() && (!fallback || allInPrimary()))) {
+        runs.push_back({&source, primary, start, end});
+        return;
+    }
+    struct CodePoint {
+        char32_t c;
+        int offset;
+        int length;
+    };
+    std::vector<CodePoint> points;
+    for (int i = start; i < end;) {
+        const bool pair = i + 1 < end && text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate();
+        points.push_back({pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode(), i,
+                          pair ? 2 : 1});
+        i += points.back().length;
+    }
+    // For each character, the next one with a script of its own (points.size() when none follows).
+    std::vector<size_t> nextScripted(points.size() + 1, points.size());
+    for (size_t p = points.size(); p-- > 0;)
+        nextScripted[p] = isScriptless(scriptOf(points[p].c)) ? nextScripted[p + 1] : p;
+
+    const size_t first = runs.size();
+    FaceHandle current;
+    for (size_t p = 0; p < points.size(); ++p) {
+        const char32_t c = points[p].c;
+        // A space or punctuation between two letters of a fallback face stays in it (so that a
+        // right-to-left phrase stays one run); before anything else it goes back to the style's face.
+        const auto staysInFallback = [&] {
+            if (!current || current == primary || !isScriptless(scriptOf(c)) || isAsciiDigit(c) ||
+                !current->hasCharacter(c))
+                return false;
+            if (!primary->hasCharacter(c))
+                return true;
+            const size_t next = nextScripted[p];
+            return next < points.size() && !primary->hasCharacter(points[next].c) &&
+                   current->hasCharacter(points[next].c);
+        };
+        FaceHandle face;
+        if (current && continuesCluster(c))
+            face = current;
+        else if (fallback && staysInFallback())
+            face = current;
+        else if (!fallback || c < 0x80 ||
+                 (c <= 0xFFFF && (isLineSeparator(QChar(char16_t(c))) || isBreakMark(QChar(char16_t(c))))) ||
+                 primary->hasCharacter(c))
+            face = primary;
+        else
+            face = fallback->faceFor(c);
+        if (!face)
+            face = primary;
+        const uint8_t level = prepared.levelAt(points[p].offset);
+        if (face != current || level != runs.back().level)
+            runs.push_back({&source, face, points[p].offset, points[p].offset + points[p].length, {}, level});
+        else
+            runs.back().end = points[p].offset + points[p].length;
+        current = face;
+    }
+    for (size_t r = first; r < runs.size(); ++r) {
+        const bool rightToLeft = runs[r].level % 2 == 1;
+        if (runs[r].face == primary) {
+            runs[r].context.rightToLeft = rightToLeft;
+            continue;
+        }
+        if (!hanKnown) {
+            han = hanLanguage(text);
+            hanKnown = true;
+        }
+        runs[r].context = contextOf(QStringView(text).mid(runs[r].start, runs[r].end - runs[r].start), han);
+        runs[r].context.rightToLeft = rightToLeft;
+    }
+}
+
+// The text between line breaks, as [start, end) ranges; "\r\n" is one line break.
+std::vector<std::pair<int, int>> hardLines(QStringView text) {
+    std::vector<std::pair<int, int>> lines;
+    int lineStart = 0;
+    for (int i = 0; i <= int(text.size()); ++i) {
+        if (i < int(text.size()) && !isLineSeparator(text.at(i)))
+            continue;
+        lines.emplace_back(lineStart, i);
+        if (i + 1 < int(text.size()) && text.at(i) == u'\r' && text.at(i + 1) == u'\n')
+            ++i;
+        lineStart = i + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+int Text::runAt(int position) const {
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (position < runs[i].end)
+            return int(i);
+    }
+    return int(runs.size()) - 1;
+}
+
+Text prepareText(const ParagraphBlock& paragraph) {
+    Text prepared;
+    for (const TextRun& run : paragraph.runs) {
+        if (!run.style.face)
+            throw std::invalid_argument("a text style has no face");
+        prepared.text += run.text;
+    }
+    prepared.lines = hardLines(prepared.text);
+    for (const auto& [lineStart, lineEnd] : prepared.lines) {
+        const std::vector<uint8_t> levels =
+            bidiLevels(QStringView(prepared.text).mid(lineStart, lineEnd - lineStart));
+        if (levels.empty())
+            continue;
+        prepared.levels.resize(size_t(prepared.text.size()), 0);
+        std::copy(levels.begin(), levels.end(), prepared.levels.begin() + lineStart);
+    }
+    hb_language_t han = HB_LANGUAGE_INVALID;
+    bool hanKnown = false;
+    int start = 0;
+    for (const TextRun& run : paragraph.runs) {
+        const int end = start + int(run.text.size());
+        itemise(run, prepared, start, end, han, hanKnown, prepared.runs);
+        start = end;
+    }
+    return prepared;
+}
+
+} // namespace ventrale::layout::inline_text

@@ -1,0 +1,287 @@
+#include "app/model/defaults.h"
+#include "app/pdf/fonts.h"
+#include "app/pdf/layout/paragraph_layout.h"
+#include "app/pdf/proposal_pdf.h"
+#include "app/pdf/styles.h"
+#include "pdf_readers.h"
+
+#include <QTest>
+
+using namespace ventrale;
+
+namespace {
+
+const QDateTime fixedTime(QDate(2025, 3, 1), QTime(12, 30, 5), Qt::UTC);
+
+const ProposalFonts& fonts() {
+    return *loadProposalFonts();
+}
+
+// A line of text as compared with what a reader copies: without the direction marks poppler puts
+// around right-to-left text, and with a space where Arabic meets Latin, where poppler drops the
+// space between the two.
+QString asCompared(QString text) {
+    static const QRegularExpression marks(QStringLiteral("[\u200E\u200F\u202A-\u202E\u2066-\u2069]"));
+    static const QRegularExpression arabicThenLatin(QStringLiteral("([\u0600-\u06FF])\\s*([A-Za-z])"));
+    static const QRegularExpression latinThenArabic(QStringLiteral("([A-Za-z])\\s*([\u0600-\u06FF])"));
+    text.remove(marks);
+    text.replace(arabicThenLatin, QStringLiteral("\\1 \\2"));
+    text.replace(latinThenArabic, QStringLiteral("\\1 \\2"));
+    return text.simplified();
+}
+
+struct ScriptCase {
+    const char* name;
+    QString title;
+    QString client;
+    QString business;
+    QString summary;
+};
+
+const std::vector<ScriptCase>& scriptCases() {
+    static const std::vector<ScriptCase> cases{
+        {"Russian", u"Редизайн сайта"_qs, u"Иван Петров"_qs, u"Студия «Северная звезда»"_qs,
+         u"Мы подготовили предложение по редизайну сайта: новая структура и запуск за пять недель."_qs},
+        {"Greek", u"Ανασχεδιασμός ιστότοπου"_qs, u"Γιάννης Παπαδόπουλος"_qs, u"Στούντιο Βόρειο Αστέρι"_qs,
+         u"Προτείνουμε έναν νέο σχεδιασμό του ιστότοπου με καθαρή δομή."_qs},
+        {"Arabic", u"إعادة تصميم الموقع"_qs, u"أحمد علي"_qs, u"استوديو نجم الشمال"_qs,
+         u"نقترح إعادة تصميم الموقع بهيكل واضح وسرعة تحميل عالية خلال خمسة أسابيع."_qs},
+        {"Urdu", u"ویب سائٹ کا نیا ڈیزائن"_qs, u"عمران خان"_qs, u"شمالی ستارہ اسٹوڈیو"_qs,
+         u"ہم پانچ ہفتوں میں واضح ڈھانچے کے ساتھ نئی ویب سائٹ بنانے کی تجویز دیتے ہیں۔"_qs},
+        {"Hindi", u"वेबसाइट का नया डिज़ाइन"_qs, u"राहुल शर्मा"_qs, u"नॉर्थस्टार स्टूडियो"_qs,
+         u"हम स्पष्ट संरचना और तेज़ पृष्ठों के साथ वेबसाइट का नया डिज़ाइन प्रस्तावित करते हैं।"_qs},
+        {"Bengali", u"ওয়েবসাইটের নতুন নকশা"_qs, u"রাহুল দাস"_qs, u"নর্থস্টার স্টুডিও"_qs,
+         u"আমরা স্পষ্ট কাঠামো ও দ্রুত পাতাসহ ওয়েবসাইটের নতুন নকশা প্রস্তাব করছি।"_qs},
+        {"Japanese", u"ウェブサイトのリニューアル"_qs, u"山田太郎"_qs, u"北極星スタジオ"_qs,
+         u"分かりやすい構成と速い表示のウェブサイトに作り直すことを提案します。"_qs},
+        {"Korean", u"웹사이트 리디자인"_qs, u"김민준"_qs, u"북극성 스튜디오"_qs,
+         u"명확한 구조와 빠른 페이지로 웹사이트를 새롭게 디자인할 것을 제안합니다."_qs},
+        {"Chinese", u"网站改版"_qs, u"王伟"_qs, u"北极星工作室"_qs,
+         u"我们建议以清晰的结构和快速的页面重新设计网站。"_qs},
+        {"Latin, Arabic and digits", u"Invoice 12 لشركة"_qs, u"Jordan Ellis"_qs, u"Northstar نجم الشمال"_qs,
+         u"Invoice 12 لشركة النور and more text."_qs},
+        {"Vietnamese", u"Thiết kế lại trang web"_qs, u"Nguyễn Văn Anh"_qs, u"Xưởng Sao Bắc"_qs,
+         u"Chúng tôi đề xuất thiết kế lại trang web với cấu trúc rõ ràng."_qs},
+    };
+    return cases;
+}
+
+std::vector<layout::ParagraphLine> lay(const QString& text, double width, FontFace face = FontFace::Regular) {
+    layout::ParagraphBlock paragraph;
+    paragraph.runs.push_back({text, pdfTextStyle(fonts(), 10, face)});
+    return layout::layoutParagraph(paragraph, width);
+}
+
+// The text items of the lines, which must outlive them.
+std::vector<const layout::TextItem*> textItems(const std::vector<layout::ParagraphLine>& lines) {
+    std::vector<const layout::TextItem*> items;
+    for (const layout::ParagraphLine& line : lines) {
+        for (const layout::FrameItem& item : line.frame.items) {
+            if (const auto* text = std::get_if<layout::TextItem>(&item))
+                items.push_back(text);
+        }
+    }
+    return items;
+}
+
+} // namespace
+
+class TestScripts : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Every script a proposal may be written in is drawn from a face that has it, and copies back.
+    void everyScriptIsDrawnAndCopies_data() {
+        QTest::addColumn<int>("index");
+        for (size_t i = 0; i < scriptCases().size(); ++i)
+            QTest::newRow(scriptCases()[i].name) << int(i);
+    }
+    void everyScriptIsDrawnAndCopies() {
+        QFETCH(int, index);
+        const ScriptCase& script = scriptCases()[size_t(index)];
+        for (const QString& text : {script.title, script.client, script.business, script.summary}) {
+            for (FontFace face : {FontFace::Regular, FontFace::Bold}) {
+                const auto lines = lay(text, 1000, face);
+                const auto items = textItems(lines);
+                QVERIFY(!items.empty());
+                for (const layout::TextItem* item : items) {
+                    for (const layout::TextGlyph& glyph : item->glyphs)
+                        QVERIFY2(glyph.id != 0, qPrintable(item->text));
+                }
+            }
+        }
+
+        Proposal proposal = sample();
+        proposal.proposalTitle = script.title;
+        proposal.clientName = script.client;
+        proposal.businessName = script.business;
+        proposal.executiveSummary = script.summary;
+        const QByteArray pdf = buildProposalPdf(proposal, fonts(), fixedTime);
+        const ToolResult check =
+            runOnPdf(QStringLiteral("qpdf"), {QStringLiteral("--check"), QStringLiteral("{pdf}")}, pdf);
+        QVERIFY2(check.exitCode == 0, check.out.constData());
+        QVERIFY2(!check.out.contains("WARNING"), check.out.constData());
+
+        const ToolResult extracted =
+            runOnPdf(QStringLiteral("pdftotext"), {QStringLiteral("{pdf}"), QStringLiteral("-")}, pdf);
+        const QStringList lines = QString::fromUtf8(extracted.out).split(u'\n');
+        QStringList cleaned;
+        for (const QString& line : lines)
+            cleaned.append(asCompared(line));
+        for (const QString& text : {script.title, script.business, script.summary})
+            QVERIFY2(cleaned.contains(asCompared(text)),
+                     qPrintable(text + u"\n---\n"_qs + cleaned.join(u'\n')));
+        // The client's name shares its line with the company (where poppler may drop the space
+        // between a right-to-left name and the Latin after it).
+        QVERIFY2(std::any_of(cleaned.begin(), cleaned.end(),
+                             [&](const QString& line) {
+                                 return line.contains(script.client) &&
+                                        line.contains(u"Acme Creative Co."_qs);
+                             }),
+                 qPrintable(cleaned.join(u'\n')));
+    }
+
+    // Japanese and Chinese break between characters (Unicode line breaking): a long paragraph fills
+    // every line to the margin and never passes it, loses no character, and starts no line with a
+    // closing mark.
+    void cjkParagraphsWrapInsideTheWidth_data() {
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("Japanese") << u"日本語の文章を長く書いて、行がきちんと折り返されるかを確かめます。"_qs;
+        QTest::newRow("Chinese") << u"我们建议以清晰的结构和快速的页面重新设计网站，并在五周内完成。"_qs;
+    }
+    void cjkParagraphsWrapInsideTheWidth() {
+        QFETCH(QString, sentence);
+        QString text;
+        while (text.size() < 2000)
+            text += sentence;
+        text.truncate(2000);
+        const double width = 300;
+        const auto lines = lay(text, width);
+        QVERIFY(lines.size() > 2000 * 10 / width);
+        QString joined;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const layout::ParagraphLine& line = lines[i];
+            QVERIFY2(line.frame.width <= width + 1e-6, qPrintable(QString::number(line.frame.width)));
+            if (i + 1 < lines.size())
+                QVERIFY2(line.frame.width > width - 2 * 10, qPrintable(QString::number(line.frame.width)));
+            QString lineText;
+            for (const layout::FrameItem& item : line.frame.items) {
+                if (const auto* textItem = std::get_if<layout::TextItem>(&item))
+                    lineText += textItem->text;
+            }
+            QVERIFY2(!lineText.startsWith(u'、') && !lineText.startsWith(u'。') &&
+                         !lineText.startsWith(u'，'),
+                     qPrintable(lineText));
+            joined += lineText;
+        }
+        QCOMPARE(joined, text);
+    }
+
+    // Han takes the forms of the language the text is in: the same character is another glyph in
+    // Japanese (kana nearby), Korean (hangul nearby) and Chinese text.
+    void hanTakesTheFormsOfItsLanguage() {
+        const auto glyphOf = [](const QString& text, QChar han) {
+            const auto lines = lay(text, 1000);
+            for (const layout::TextItem* item : textItems(lines)) {
+                for (const layout::TextGlyph& glyph : item->glyphs) {
+                    if (item->text.mid(glyph.textStart, glyph.textLength) == han)
+                        return glyph.id;
+                }
+            }
+            return uint16_t(0);
+        };
+        const QChar han(0x76F4); // 直, drawn differently in each of the three
+        const uint16_t japanese = glyphOf(u"直すことです"_qs, han);
+        const uint16_t korean = glyphOf(u"直 한국어"_qs, han);
+        const uint16_t chinese = glyphOf(u"直接"_qs, han);
+        QVERIFY(japanese != 0 && korean != 0 && chinese != 0);
+        QVERIFY(japanese != chinese);
+        QVERIFY(korean != chinese);
+    }
+
+    // A mark keeps the face of the letter it sits on, and Latin next to another script keeps
+    // Public Sans.
+    void runsSplitByFaceAndKeepMarksWithTheirBase() {
+        const auto lines = lay(u"Ivan Иван́ 12"_qs, 1000);
+        const auto items = textItems(lines);
+        QCOMPARE(items.size(), size_t(3));
+        QCOMPARE(items[0]->face, fonts().regular);
+        QCOMPARE(items[0]->text, u"Ivan "_qs);
+        QVERIFY(items[1]->face != fonts().regular);
+        QCOMPARE(items[1]->text, u"Иван́"_qs);
+        QCOMPARE(items[2]->face, fonts().regular);
+        QCOMPARE(items[2]->text, u" 12"_qs);
+    }
+
+    // A character beyond the basic plane (here an emoji no face has) is one character, kept in its
+    // place between the fallback runs around it.
+    void charactersBeyondTheBasicPlaneKeepTheirPlace() {
+        const QString text = u"日本\U0001F600語 и 😀"_qs;
+        const auto lines = lay(text, 1000);
+        QString joined;
+        for (const layout::TextItem* item : textItems(lines))
+            joined += item->text;
+        QCOMPARE(joined, text);
+    }
+
+    // Line boxes keep Public Sans's metrics: a line of Japanese or Hindi is as tall as a Latin one.
+    void fallbackLinesAreAsTallAsLatinOnes() {
+        const double latin = lay(u"Website"_qs, 1000).front().frame.height;
+        QCOMPARE(lay(u"ウェブサイト"_qs, 1000).front().frame.height, latin);
+        QCOMPARE(lay(u"वेबसाइट"_qs, 1000).front().frame.height, latin);
+    }
+
+    // A line of Latin, Arabic and digits is set in the visual order of the Unicode bidirectional
+    // algorithm: the Arabic words read right to left, the number after them stays left to right on
+    // their left, and the Latin goes on after them on the right.
+    void mixedLinesComeOutInVisualOrder() {
+        const QString text = u"Invoice 12 لشركة النور 345 and more"_qs;
+        const auto lines = lay(text, 1000);
+        QCOMPARE(lines.size(), size_t(1));
+        const auto items = textItems(lines);
+        // Where the characters of part start on the page.
+        const auto xOf = [&](const QString& part) {
+            const int start = int(text.indexOf(part));
+            for (const layout::TextItem* item : items) {
+                const int itemStart = int(text.indexOf(item->text));
+                for (const layout::TextGlyph& glyph : item->glyphs) {
+                    if (glyph.textLength > 0 && itemStart + glyph.textStart == start)
+                        return item->origin.x() + glyph.x;
+                }
+            }
+            return -1.0;
+        };
+        const double invoice = xOf(u"Invoice"_qs);
+        const double company = xOf(u"لشركة"_qs);
+        const double name = xOf(u"النور"_qs);
+        const double number = xOf(u"345"_qs);
+        const double latin = xOf(u"and"_qs);
+        QVERIFY(invoice >= 0 && company >= 0 && name >= 0 && number >= 0 && latin >= 0);
+        QVERIFY2(
+            invoice < number && number < name && name < company && company < latin,
+            qPrintable(
+                QStringLiteral("%1 %2 %3 %4 %5").arg(invoice).arg(number).arg(name).arg(company).arg(latin)));
+    }
+
+    // Arabic reads right to left on the page: the first letter's glyph stands right of the last's.
+    void arabicIsDrawnRightToLeft() {
+        const QString word = u"شركة"_qs;
+        const auto lines = lay(word, 1000);
+        const auto items = textItems(lines);
+        QCOMPARE(items.size(), size_t(1));
+        const layout::TextItem& item = *items.front();
+        double first = -1;
+        double last = -1;
+        for (const layout::TextGlyph& glyph : item.glyphs) {
+            if (glyph.textLength > 0 && glyph.textStart == 0)
+                first = glyph.x;
+            if (glyph.textLength > 0 && glyph.textStart + glyph.textLength == word.size())
+                last = glyph.x;
+        }
+        QVERIFY(first >= 0 && last >= 0);
+        QVERIFY2(first > last, qPrintable(QStringLiteral("%1 %2").arg(first).arg(last)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScripts)
+#include "test_scripts.moc"
