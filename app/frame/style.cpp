@@ -8,12 +8,20 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QResource>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
 
 #include <cmath>
 #include <memory>
+
+// The fallback faces are a resource of their own, linked in only when asked for by name (at global
+// scope, where the name Q_INIT_RESOURCE declares has to be).
+static void initFallbackFaces() {
+    Q_INIT_RESOURCE(noto);
+}
 
 namespace ventrale {
 
@@ -27,6 +35,28 @@ void registerInterfaceFonts() {
     for (const char* face : {"Regular", "SemiBold", "Bold", "ExtraBold"})
         QFontDatabase::addApplicationFont(
             QStringLiteral(":/packages/korvani_core/fonts/PublicSans-%1.ttf").arg(QLatin1String(face)));
+}
+
+// Scripts Public Sans lacks are drawn with the faces the PDF uses, so that every language shows on a
+// machine without fonts of its own. They are stored uncompressed and read in place.
+void registerFallbackFonts() {
+    initFallbackFaces();
+    QStringList families;
+    for (const char* file :
+         {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "NotoSansArabic-Regular.ttf",
+          "NotoSansArabic-Bold.ttf", "NotoSansDevanagari-Regular.ttf", "NotoSansDevanagari-Bold.ttf",
+          "NotoSansBengali-Regular.ttf", "NotoSansBengali-Bold.ttf", "NotoSansCJKsc-Regular.otf",
+          "NotoSansCJKsc-Bold.otf"}) {
+        const QResource face(QStringLiteral(":/packages/korvani_core/fonts/") + QLatin1String(file));
+        if (!face.isValid() || face.compressionAlgorithm() != QResource::NoCompression)
+            continue;
+        const int id = QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(face.data()), qsizetype(face.size())));
+        if (id >= 0)
+            families += QFontDatabase::applicationFontFamilies(id);
+    }
+    families.removeDuplicates();
+    QFont::insertSubstitutions(QString::fromLatin1(interfaceFamily), families);
 }
 
 QColor withOpacity(QColor colour, double opacity) {
@@ -83,6 +113,7 @@ QFont interfaceFont(int pixelSize, int weight) {
 void installApplicationStyle(QApplication& app) {
     ThemeManager& theme = ThemeManager::instance(); // reads the platform palette before it is replaced
     registerInterfaceFonts();
+    registerFallbackFonts();
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(fusion);
     app.setFont(interfaceFont(14));

@@ -6,7 +6,8 @@ class QWidget;
 
 namespace ventrale {
 
-// Loads the Public Sans faces for the interface, installs the style that draws the shared
+// Loads the Public Sans faces for the interface (and the shipped faces of the other scripts as its
+// fallbacks), installs the style that draws the shared
 // components from the theme, and keeps palette and style sheet in step with ThemeManager.
 void installApplicationStyle(QApplication& app);
 
