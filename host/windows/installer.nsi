@@ -4,7 +4,8 @@
 ; It installs into the user's own programs folder, needs no administrator, adds a Start-menu entry
 ; and an entry in the list of installed programs; the uninstaller removes only what it installed,
 ; never the user's documents and settings.
-Unicode true
+; A 64-bit installer for the 64-bit program.
+Target amd64-unicode
 !ifndef STAGE
   !error "STAGE must name the folder to install"
 !endif
