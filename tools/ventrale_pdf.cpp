@@ -42,20 +42,24 @@ QString inputName(const QString& input) {
     return input == u"-" ? QStringLiteral("standard input") : input;
 }
 
+// Standard input is read with the C library: a Windows pipe's end reads as an error through QFile.
+QByteArray readStandardInput() {
+    QByteArray bytes;
+    char buffer[65536];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof(buffer), stdin)) > 0)
+        bytes.append(buffer, qsizetype(count));
+    if (std::ferror(stdin))
+        throw InputError{QStringLiteral("cannot read standard input")};
+    return bytes;
+}
+
 QByteArray readInput(const QString& input) {
-    QFile file;
-    if (input == u"-") {
-#ifdef Q_OS_WIN
-        _setmode(_fileno(stdin), _O_BINARY);
-#endif
-        if (!file.open(stdin, QIODevice::ReadOnly))
-            throw InputError{QStringLiteral("cannot read standard input")};
-    } else {
-        file.setFileName(input);
-        if (!file.open(QIODevice::ReadOnly))
-            throw InputError{QStringLiteral("cannot read ") + input + QStringLiteral(": ") +
-                             file.errorString()};
-    }
+    if (input == u"-")
+        return readStandardInput();
+    QFile file(input);
+    if (!file.open(QIODevice::ReadOnly))
+        throw InputError{QStringLiteral("cannot read ") + input + QStringLiteral(": ") + file.errorString()};
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw InputError{QStringLiteral("cannot read ") + inputName(input) + QStringLiteral(": ") +
@@ -89,9 +93,6 @@ QDateTime creationTime() {
 // Writes through a temporary file that replaces the target only once it is complete.
 bool writeOutput(const QString& path, const QByteArray& bytes) {
     if (path == u"-") {
-#ifdef Q_OS_WIN
-        _setmode(_fileno(stdout), _O_BINARY);
-#endif
         const bool written =
             std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
         return std::fflush(stdout) == 0 && written;
@@ -131,6 +132,12 @@ int convert(const CommandLine& line) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef Q_OS_WIN
+    // Bytes in and out as they are: a PDF or JSON on a pipe, and the same line ends as elsewhere.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     QCoreApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-class QDBusVariant;
+class QAbstractNativeEventFilter;
 
 namespace ventrale {
 
@@ -24,17 +24,10 @@ public:
 Q_SIGNALS:
     void darkReported(bool dark);
 
-private Q_SLOTS:
-    void onPortalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
-
 private:
-    void watchPortal();
-    void readPortal(const char* method);
-    void reportPortalValue(const QVariant& value);
 #ifdef Q_OS_WIN
-    void watchRegistry();
     void readRegistry();
-    std::unique_ptr<class QAbstractNativeEventFilter> m_filter;
+    std::unique_ptr<QAbstractNativeEventFilter> m_filter;
 #endif
 };
 

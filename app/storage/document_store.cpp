@@ -79,10 +79,20 @@ void replaceFile(const QString& from, const QString& to) {
 #ifdef Q_OS_WIN
     const QString nativeFrom = QDir::toNativeSeparators(from);
     const QString nativeTo = QDir::toNativeSeparators(to);
-    if (!MoveFileExW(reinterpret_cast<const wchar_t*>(nativeFrom.utf16()),
-                     reinterpret_cast<const wchar_t*>(nativeTo.utf16()),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        fail(Kind::FileSystem, QStringLiteral("cannot replace the file"));
+    // Someone reading the old document (a read of ours, another process, a virus scanner) holds it
+    // open without delete sharing for a moment, which refuses the replace: it is tried again for
+    // up to half a second.
+    constexpr int attempts = 100;
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(reinterpret_cast<const wchar_t*>(nativeFrom.utf16()),
+                        reinterpret_cast<const wchar_t*>(nativeTo.utf16()),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == attempts)
+            fail(Kind::FileSystem, QStringLiteral("cannot replace the file"));
+        Sleep(5);
+    }
 #else
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         fail(Kind::FileSystem, QStringLiteral("cannot replace the file"));
@@ -160,6 +170,21 @@ void removeStrayTemporaries(const QString& folder) {
             QFile::remove(info.filePath());
 }
 
+// A document that is being replaced cannot be opened on Windows for a moment; the read waits for
+// it for up to half a second.
+bool openForReading(QFile& file) {
+#ifdef Q_OS_WIN
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        if (file.open(QIODevice::ReadOnly))
+            return true;
+        if (!file.exists())
+            return false;
+        Sleep(5);
+    }
+#endif
+    return file.open(QIODevice::ReadOnly);
+}
+
 std::optional<QString> readText(const QString& folder, const QString& name) {
     if (folder.isEmpty() || !DocumentStore::isValidName(name))
         return std::nullopt;
@@ -167,7 +192,7 @@ std::optional<QString> readText(const QString& folder, const QString& name) {
     if (!info.isFile() || info.size() > DocumentStore::maxFileSize)
         return std::nullopt;
     QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openForReading(file))
         return std::nullopt;
     // The file may have grown since it was measured.
     const QByteArray bytes = file.read(DocumentStore::maxFileSize + 1);

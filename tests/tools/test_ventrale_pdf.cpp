@@ -229,12 +229,14 @@ private Q_SLOTS:
         QVERIFY(later.out != first.out);
         QVERIFY(QDir(dir.path()).isEmpty());
 
+#ifndef Q_OS_WIN // poppler's reader is a Linux tool here; the Windows output is compared with Linux's
         const QString path = writeFile(dir, QStringLiteral("out.pdf"), first.out);
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-isodates"), path});
         QVERIFY(info.waitForFinished());
         const QByteArray details = info.readAllStandardOutput().simplified();
         QVERIFY2(details.contains("CreationDate: 2025-01-01T00:00:00Z"), details.constData());
+#endif
     }
 
     void failuresLeaveNoHalfWrittenFile() {

@@ -36,6 +36,10 @@ private Q_SLOTS:
             writer.start(QStringLiteral(VENTRALE_BIN_DIR "/store_write_loop"),
                          {dir.path(), QString::number(next)});
             QVERIFY(writer.waitForStarted());
+#ifdef Q_OS_WIN
+            // Starting a process there can take longer than the whole pause: it begins at the first write.
+            QVERIFY(writer.waitForReadyRead(30000));
+#endif
             QThread::msleep(random.bounded(20, 160));
             writer.kill();
             QVERIFY(writer.waitForFinished());

@@ -130,6 +130,9 @@ private Q_SLOTS:
     // A link planted where earlier versions put their temporary file, and links at every name a
     // write could pick, are never written through.
     void plantedLinksAreNotFollowed() {
+#ifdef Q_OS_WIN
+        QSKIP("links there are shortcut files that nothing opens through, or need an administrator");
+#endif
         QTemporaryDir elsewhere;
         const QString target = elsewhere.filePath(QStringLiteral("target"));
         putFile(target, QByteArray("not yours"));
@@ -262,8 +265,14 @@ private Q_SLOTS:
     }
 
     void readOnlyFolderFailsWrites() {
+#ifdef Q_OS_WIN
+        QSKIP(
+            "a folder's read-only flag does not stop writes on Windows; the cases above cover a folder that "
+            "cannot be written");
+#else
         if (geteuid() == 0)
             QSKIP("permission bits do not stop root; the cases above cover a folder that cannot be written");
+#endif
         QVERIFY(!failureOf(m_store->write(QStringLiteral("draft"), QStringLiteral("old"))));
         QFile::setPermissions(m_store->folder(), QFile::ReadOwner | QFile::ExeOwner);
         const std::optional<Kind> failure =

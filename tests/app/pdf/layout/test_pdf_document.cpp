@@ -149,6 +149,14 @@ struct ToolResult {
     QString output;
 };
 
+// qpdf and poppler are Linux tools here; the Windows build's documents are compared with the
+// Linux build's byte for byte instead.
+#ifdef Q_OS_WIN
+#define skipWithoutPdfTools() QSKIP("qpdf and poppler run on Linux only")
+#else
+#define skipWithoutPdfTools()
+#endif
+
 ToolResult runTool(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -174,6 +182,7 @@ private Q_SLOTS:
     }
 
     void qpdfFindsNoFault() {
+        skipWithoutPdfTools();
         const ToolResult result = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), m_path});
         QCOMPARE(result.exitCode, 0);
         QVERIFY2(result.output.contains(QStringLiteral("No syntax or stream encoding errors")),
@@ -182,6 +191,7 @@ private Q_SLOTS:
     }
 
     void textExtractsInReadingOrderWithSpaces() {
+        skipWithoutPdfTools();
         const ToolResult result =
             runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), m_path, QStringLiteral("-")});
         QCOMPARE(result.exitCode, 0);
@@ -208,6 +218,7 @@ private Q_SLOTS:
     }
 
     void fontsAreEmbeddedSubsetsWithToUnicode() {
+        skipWithoutPdfTools();
         const ToolResult result = runTool(QStringLiteral("pdffonts"), {m_path});
         QCOMPARE(result.exitCode, 0);
         const QStringList lines = result.output.split(u'\n', Qt::SkipEmptyParts).mid(2);
