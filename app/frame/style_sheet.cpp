@@ -118,11 +118,12 @@ QMenu::item:selected { background: @onSurfaceLayer8; }
 QMenu::item:disabled { color: @disabledContent; }
 QMenu::separator { height: 1px; background: @outlineVariant; margin: 8px 0; }
 
-QScrollBar:vertical { background: transparent; width: 10px; margin: 2px 2px 2px 0; }
+QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 2px 2px 0; }
 QScrollBar:horizontal { background: transparent; height: 10px; margin: 0 2px 2px 2px; }
 QScrollBar::handle:vertical { background: @scrollHandle; border-radius: 4px; min-height: 32px; }
 QScrollBar::handle:horizontal { background: @scrollHandle; border-radius: 4px; min-width: 32px; }
 QScrollBar::handle:hover { background: @scrollHandleHover; }
+QScrollBar[resting="true"]::handle:vertical { background: transparent; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 

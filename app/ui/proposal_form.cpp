@@ -7,6 +7,7 @@
 #include "app/frame/shortcut_tooltip.h"
 #include "app/frame/style.h"
 #include "app/frame/theme_manager.h"
+#include "app/frame/transient_scroll_bar.h"
 #include "app/model/proposal.h"
 #include "app/ui/accent_swatches.h"
 #include "app/ui/currency_chooser.h"
@@ -61,6 +62,7 @@ ProposalForm::ProposalForm(WorkspaceController& controller, QWidget* parent)
     // The fields take the keyboard; the list scrolls to whichever has it.
     m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_scrollArea->viewport()->setAutoFillBackground(false);
+    TransientScrollBar::install(m_scrollArea);
     outer->addWidget(m_scrollArea);
 
     auto* content = new QWidget(m_scrollArea);

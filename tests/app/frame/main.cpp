@@ -14,6 +14,7 @@ int runUpdateButtonTests(int argc, char** argv);
 int runTranslatorTests(int argc, char** argv);
 int runCatalogueTests(int argc, char** argv);
 int runLanguageMenuTests(int argc, char** argv);
+int runTransientScrollBarTests(int argc, char** argv);
 
 // One program for the frame's tests; the widgets see the styled application in the light theme.
 int main(int argc, char** argv) {
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (auto run : {runThemeTests, runThemeManagerTests, runHeaderBarTests, runErrorBannerTests,
                      runIconsTests, runButtonFocusRingTests, runUpdateCheckerTests, runUpdateButtonTests,
-                     runTranslatorTests, runCatalogueTests, runLanguageMenuTests})
+                     runTranslatorTests, runCatalogueTests, runLanguageMenuTests, runTransientScrollBarTests})
         failures += run(argc, argv);
     return failures == 0 ? 0 : 1;
 }
