@@ -1,4 +1,19 @@
-// The resources themselves are compiled in by qt_add_resources; this file only gives the library a body.
-namespace ventrale {
-int assetsLinked = 1;
+#include "assets/fallback_faces.h"
+
+#include <QtGlobal>
+
+#include <mutex>
+
+// Q_INIT_RESOURCE declares a name that has to live at global scope.
+static void initNotoResource() {
+    Q_INIT_RESOURCE(noto);
 }
+
+namespace ventrale {
+
+void initFallbackFaces() {
+    static std::once_flag once;
+    std::call_once(once, initNotoResource);
+}
+
+} // namespace ventrale

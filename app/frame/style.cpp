@@ -3,8 +3,10 @@
 #include "app/frame/button_focus_ring.h"
 #include "app/frame/style_sheet.h"
 #include "app/frame/theme_manager.h"
+#include "assets/fallback_faces.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QFont>
 #include <QFontDatabase>
 #include <QPalette>
@@ -16,12 +18,6 @@
 
 #include <cmath>
 #include <memory>
-
-// The fallback faces are a resource of their own, linked in only when asked for by name (at global
-// scope, where the name Q_INIT_RESOURCE declares has to be).
-static void initFallbackFaces() {
-    Q_INIT_RESOURCE(noto);
-}
 
 namespace ventrale {
 
@@ -42,13 +38,11 @@ void registerInterfaceFonts() {
 void registerFallbackFonts() {
     initFallbackFaces();
     QStringList families;
-    for (const char* file :
-         {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "NotoSansArabic-Regular.ttf",
-          "NotoSansArabic-Bold.ttf", "NotoSansDevanagari-Regular.ttf", "NotoSansDevanagari-Bold.ttf",
-          "NotoSansBengali-Regular.ttf", "NotoSansBengali-Bold.ttf", "NotoSansCJKsc-Regular.otf",
-          "NotoSansCJKsc-Bold.otf"}) {
-        const QResource face(QStringLiteral(":/packages/korvani_core/fonts/") + QLatin1String(file));
-        if (!face.isValid() || face.compressionAlgorithm() != QResource::NoCompression)
+    QDirIterator faces(QStringLiteral(":/packages/korvani_core/fonts"), {QStringLiteral("Noto*")},
+                       QDir::Files);
+    while (faces.hasNext()) {
+        const QResource face(faces.next());
+        if (face.compressionAlgorithm() != QResource::NoCompression)
             continue;
         const int id = QFontDatabase::addApplicationFontFromData(
             QByteArray::fromRawData(reinterpret_cast<const char*>(face.data()), qsizetype(face.size())));

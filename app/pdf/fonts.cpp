@@ -1,17 +1,12 @@
 #include "app/pdf/fonts.h"
 
+#include "assets/fallback_faces.h"
+
 #include <QFile>
 #include <QResource>
 
 #include <mutex>
 #include <stdexcept>
-
-// The fallback faces are a resource of their own, linked in only when asked for by name (at global
-// scope, where the name Q_INIT_RESOURCE declares has to be).
-static void initFallbackResources() {
-    static std::once_flag once;
-    std::call_once(once, [] { Q_INIT_RESOURCE(noto); });
-}
 
 namespace ventrale {
 
@@ -36,7 +31,7 @@ layout::FaceHandle readFace(const char* fileName) {
 // A fallback face, read in place: the resource is stored uncompressed and lives as long as the
 // program, so the face's bytes are not copied.
 layout::FaceHandle readFallbackFace(const char* fileName) {
-    initFallbackResources();
+    initFallbackFaces();
     const QResource resource(fontFolder + QLatin1String(fileName));
     if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression ||
         resource.size() == 0)
