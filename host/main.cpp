@@ -52,6 +52,11 @@ int run(QApplication& app) {
     // The controller lives until the process ends; the saved state loads while the first frames
     // show the fresh default proposal.
     auto controller = std::make_unique<WorkspaceController>(appDescriptor());
+    // The documents follow the interface's language where their Han text does not say which it is.
+    const Translator& translator = Translator::instance();
+    controller->setInterfaceLanguage(translator.currentLanguage());
+    QObject::connect(&translator, &Translator::currentLanguageChanged, controller.get(),
+                     &WorkspaceController::setInterfaceLanguage);
     installUrlOpener(std::make_unique<DesktopUrlOpener>());
     controller->loadSavedState();
 

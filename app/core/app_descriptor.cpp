@@ -8,8 +8,8 @@ namespace ventrale {
 namespace {
 
 // Every build is stamped with the moment it is made.
-QByteArray buildPdfNow(const Proposal& proposal, const ProposalFonts& fonts) {
-    return buildProposalPdf(proposal, fonts);
+QByteArray buildPdfNow(const Proposal& proposal, const ProposalFonts& fonts, const PdfBuildOptions& options) {
+    return buildProposalPdf(proposal, fonts, QDateTime::currentDateTimeUtc(), options);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/model/proposal.h"
 #include "app/model/validation.h"
 #include "app/pdf/fonts.h"
+#include "app/pdf/proposal_pdf.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,7 +25,7 @@ struct AppDescriptor {
     Proposal (*newKeepingBusiness)(const Proposal&) = nullptr;
     Proposal (*duplicate)(const Proposal&) = nullptr;
     std::optional<ValidationFailure> (*validate)(const Proposal&) = nullptr;
-    QByteArray (*buildPdf)(const Proposal&, const ProposalFonts&) = nullptr;
+    QByteArray (*buildPdf)(const Proposal&, const ProposalFonts&, const PdfBuildOptions&) = nullptr;
 };
 
 // Ventrale's descriptor, created on first use.

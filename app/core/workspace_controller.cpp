@@ -105,6 +105,7 @@ struct WorkspaceController::State {
     const std::shared_ptr<DocumentStore> store;
     FontLoader fontLoader = &loadProposalFonts;
     std::shared_ptr<const ProposalFonts> fonts;
+    PdfBuildOptions buildOptions;
 
     Proposal proposal;
     std::vector<HistoryEntry> history;
@@ -186,6 +187,15 @@ void WorkspaceController::setDelays(std::chrono::milliseconds autosave, std::chr
 
 void WorkspaceController::setFontLoader(FontLoader loader) {
     d->fontLoader = std::move(loader);
+}
+
+void WorkspaceController::setInterfaceLanguage(const QString& code) {
+    if (code == d->buildOptions.interfaceLanguage)
+        return;
+    d->buildOptions.interfaceLanguage = code;
+    // A preview already shown was set for the language before; the first one is still to come.
+    if (d->buildsStarted > 0)
+        buildPreview({});
 }
 
 Proposal& WorkspaceController::proposal() {
@@ -470,11 +480,11 @@ void WorkspaceController::buildPdf(
     std::function<void(const QByteArray& bytes, std::exception_ptr failure)> done) {
     // The copy shares its text buffers until the worker makes a deep copy of its own.
     QtConcurrent::run(&d->builds, [proposal = d->proposal, fonts = d->fonts, loader = d->fontLoader,
-                                   build = d->descriptor.buildPdf] {
+                                   options = d->buildOptions, build = d->descriptor.buildPdf] {
         BuildResult result;
         try {
             result.fonts = fonts ? fonts : loader();
-            result.bytes = build(deepCopy(proposal), *result.fonts);
+            result.bytes = build(deepCopy(proposal), *result.fonts, options);
         } catch (const std::exception&) {
             // A proposal that cannot be laid out, fonts that cannot be read, a PDF too large to
             // make: the caller hears of it.

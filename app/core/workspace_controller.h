@@ -47,6 +47,10 @@ public:
     using FontLoader = std::function<std::shared_ptr<const ProposalFonts>()>;
     void setFontLoader(FontLoader loader);
 
+    // The language the interface is shown in (its two-letter code), which the document's Han text
+    // follows where it does not show its own language; a change rebuilds the preview.
+    void setInterfaceLanguage(const QString& code);
+
     // State. Editors write the proposal's fields in place, then call markChanged.
     Proposal& proposal();
     const Proposal& proposal() const;

@@ -55,7 +55,7 @@ TableRow tableRow(const std::array<QString, 4>& texts, const CellLook& look, Fit
 }
 
 Block pricingTable(const Proposal& proposal, const TemplateLook& look, const QColor& accent,
-                   const ProposalFonts& fonts) {
+                   const DocumentFonts& fonts) {
     const layout::Edges padding{look.cellSidePadding, 9, look.cellSidePadding, 9};
     const CellLook header{
         .fill = look.tableHeaderAccentFill ? std::optional<QColor>(accent) : look.tableHeaderFill,
@@ -98,7 +98,7 @@ Block totalsRow(const QString& label, const TextStyle& labelStyle, const QString
 }
 
 Block totalsBlock(const Proposal& proposal, const ProposalTotals& totals, const TemplateLook& look,
-                  const QColor& accent, const ProposalFonts& fonts) {
+                  const QColor& accent, const DocumentFonts& fonts) {
     const TextStyle label = pdfTextStyle(fonts, 7.8, FontFace::Regular, pdfColor(0x748195));
     const TextStyle value = pdfTextStyle(fonts, 7.8, FontFace::SemiBold, pdfColor(0x2C3A4E));
     const BoxBlock ordinary{.margin = {.bottom = 6}};
@@ -133,7 +133,7 @@ Block totalsBlock(const Proposal& proposal, const ProposalTotals& totals, const 
 } // namespace
 
 layout::Blocks buildInvestmentBlock(const Proposal& proposal, const ProposalTotals& totals,
-                                    const QColor& accent, const ProposalFonts& fonts) {
+                                    const QColor& accent, const DocumentFonts& fonts) {
     const TemplateLook& look = templateLook(proposal.templateName);
     return {pricingTable(proposal, look, accent, fonts), Block{layout::GapBlock{.height = 14}},
             totalsBlock(proposal, totals, look, accent, fonts)};

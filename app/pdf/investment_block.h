@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/model/proposal.h"
-#include "app/pdf/fonts.h"
 #include "app/pdf/layout/blocks.h"
+#include "app/pdf/styles.h"
 #include "app/pdf/totals.h"
 
 #include <QColor>
@@ -12,6 +12,6 @@ namespace ventrale {
 // The content of the Investment section: the pricing table, a 14 pt gap and the totals block
 // against the right edge.
 layout::Blocks buildInvestmentBlock(const Proposal& proposal, const ProposalTotals& totals,
-                                    const QColor& accent, const ProposalFonts& fonts);
+                                    const QColor& accent, const DocumentFonts& fonts);
 
 } // namespace ventrale

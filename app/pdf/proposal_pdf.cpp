@@ -53,7 +53,7 @@ struct Styles {
         sectionTitle, sectionText, deliverableNumber, deliverableTitle, deliverableDetail, footer;
 };
 
-Styles makeStyles(const ProposalFonts& f, const TemplateLook& look, const QColor& accent) {
+Styles makeStyles(const DocumentFonts& f, const TemplateLook& look, const QColor& accent) {
     using F = FontFace;
     return Styles{
         .businessName = pdfTextStyle(f, 15, F::Bold, pdfColor(0x102127), -0.4),
@@ -81,12 +81,21 @@ Styles makeStyles(const ProposalFonts& f, const TemplateLook& look, const QColor
 // Everything one build reads, derived once at its start.
 struct Build {
     const Proposal& proposal;
-    const ProposalFonts& fonts;
+    DocumentFonts fonts;
     const TemplateLook& look;
     QColor accent;
     Styles styles;
     int sectionCounter = 0;
 };
+
+// The interface's language as the language its user reads; its Chinese is Simplified Chinese.
+hb_language_t readerLanguage(const QString& interfaceLanguage) {
+    if (interfaceLanguage.isEmpty())
+        return HB_LANGUAGE_INVALID;
+    if (interfaceLanguage == u"zh")
+        return hb_language_from_string("zh-Hans", -1);
+    return hb_language_from_string(interfaceLanguage.toLatin1().constData(), -1);
+}
 
 QString twoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -320,14 +329,16 @@ layout::PageFlow pageFlow(Build& b) {
 } // namespace
 
 QByteArray buildProposalPdf(const Proposal& proposal, const ProposalFonts& fonts,
-                            const QDateTime& creationTime) {
+                            const QDateTime& creationTime, const PdfBuildOptions& options) {
     const TemplateLook& look = templateLook(proposal.templateName);
     const QColor accent = resolveAccentColor(proposal.accentColor);
+    const DocumentFonts documentFonts{.fonts = fonts,
+                                      .readerLanguage = readerLanguage(options.interfaceLanguage)};
     Build build{.proposal = proposal,
-                .fonts = fonts,
+                .fonts = documentFonts,
                 .look = look,
                 .accent = accent,
-                .styles = makeStyles(fonts, look, accent)};
+                .styles = makeStyles(documentFonts, look, accent)};
 
     layout::Document document;
     document.info = {

@@ -27,9 +27,18 @@ private:
     QString m_field;
 };
 
+// What a build needs to know of the program it is made in.
+struct PdfBuildOptions {
+    // The two-letter code of the language the interface is shown in ("ja", "zh", ...): Han text
+    // with no kana or hangul beside it takes the Japanese, Korean or Chinese forms it names, else
+    // the Simplified Chinese ones.
+    QString interfaceLanguage{};
+};
+
 // The finished PDF of the proposal. A pure function of its inputs and of the creation time: the
 // same inputs and time give byte-identical output. Safe to call from several threads at once.
 QByteArray buildProposalPdf(const Proposal& proposal, const ProposalFonts& fonts,
-                            const QDateTime& creationTime = QDateTime::currentDateTimeUtc());
+                            const QDateTime& creationTime = QDateTime::currentDateTimeUtc(),
+                            const PdfBuildOptions& options = {});
 
 } // namespace ventrale

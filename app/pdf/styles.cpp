@@ -27,12 +27,14 @@ const layout::FaceHandle& faceHandle(const ProposalFonts& fonts, FontFace face) 
     return fonts.regular;
 }
 
-layout::TextStyle pdfTextStyle(const ProposalFonts& fonts, double size, FontFace face, const QColor& colour,
+layout::TextStyle pdfTextStyle(const DocumentFonts& fonts, double size, FontFace face, const QColor& colour,
                                double letterSpacing, double lineHeight) {
     // Semi-bold is nearer to bold than to regular.
+    const ProposalFonts& shared = fonts.fonts;
     return layout::TextStyle{
-        .face = faceHandle(fonts, face),
-        .fallback = (face == FontFace::Regular ? fonts.regularFallback : fonts.boldFallback).get(),
+        .face = faceHandle(shared, face),
+        .fallback = (face == FontFace::Regular ? shared.regularFallback : shared.boldFallback).get(),
+        .readerLanguage = fonts.readerLanguage,
         .size = size,
         .color = colour,
         .letterSpacing = letterSpacing,

@@ -25,9 +25,16 @@ enum class FontFace { Regular, SemiBold, Bold, ExtraBold };
 
 const layout::FaceHandle& faceHandle(const ProposalFonts& fonts, FontFace face);
 
+// What the text styles of one build are made from: the fonts every build shares, and the language
+// the document's reader reads, which gives Han its forms where the text does not say.
+struct DocumentFonts {
+    const ProposalFonts& fonts;
+    hb_language_t readerLanguage = HB_LANGUAGE_INVALID;
+};
+
 // The one rule every text style of the document is made by. The extra space between lines is
 // (lineHeight - 1) * size.
-layout::TextStyle pdfTextStyle(const ProposalFonts& fonts, double size, FontFace face = FontFace::Regular,
+layout::TextStyle pdfTextStyle(const DocumentFonts& fonts, double size, FontFace face = FontFace::Regular,
                                const QColor& colour = pdfColor(0x152931), double letterSpacing = 0,
                                double lineHeight = 1.4);
 

@@ -55,9 +55,12 @@ enum class TextAlign { Left, Centre, Right };
 // One of the caller's TrueType faces, made once (FontFace::fromBytes) and handed to every build,
 // and the faces that draw what it lacks, which the caller keeps for as long as it builds (as it
 // keeps the face). Lines keep the ascent and descent of face, whatever fallback faces they hold.
+// The reader's language, when it is Japanese, Korean or Chinese, gives Han the forms of that
+// language wherever the text shows no kana or hangul of its own.
 struct TextStyle {
     FaceHandle face{};
     const FallbackFaces* fallback = nullptr;
+    hb_language_t readerLanguage = HB_LANGUAGE_INVALID;
     double size = 10;
     QColor color = Qt::black;
     double letterSpacing = 0; // added after every glyph

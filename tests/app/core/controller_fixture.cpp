@@ -17,7 +17,9 @@ namespace {
 
 QSemaphore gate;
 
-QByteArray namingBuild(const Proposal& proposal, const ProposalFonts&) {
+// "pdf:", the title, the build's serial number and, when the build was given one, ':' and the
+// interface language.
+QByteArray namingBuild(const Proposal& proposal, const ProposalFonts&, const PdfBuildOptions& options) {
     const int serial = ++ControllerFixture::builds;
     // Long enough for any test to open it; a test that never does still ends.
     if (proposal.proposalTitle.startsWith(u"gated") && !gate.tryAcquire(1, 20000))
@@ -26,7 +28,9 @@ QByteArray namingBuild(const Proposal& proposal, const ProposalFonts&) {
         throw std::runtime_error("layout failed");
     if (const qsizetype tall = proposal.proposalTitle.indexOf(u"tall"); tall >= 0)
         throw LayoutError("too tall", proposal.proposalTitle.mid(tall + 4).trimmed());
-    return "pdf:" + proposal.proposalTitle.toUtf8() + ':' + QByteArray::number(serial);
+    const QByteArray language =
+        options.interfaceLanguage.isEmpty() ? QByteArray() : ':' + options.interfaceLanguage.toLatin1();
+    return "pdf:" + proposal.proposalTitle.toUtf8() + ':' + QByteArray::number(serial) + language;
 }
 
 } // namespace

@@ -20,7 +20,9 @@ int main(int argc, char** argv) {
     if (argc != 3)
         return 2;
     AppDescriptor descriptor = appDescriptor();
-    descriptor.buildPdf = [](const Proposal&, const ProposalFonts&) { return QByteArray("pdf"); };
+    descriptor.buildPdf = [](const Proposal&, const ProposalFonts&, const PdfBuildOptions&) {
+        return QByteArray("pdf");
+    };
     WorkspaceController controller(
         descriptor,
         std::make_shared<DocumentStore>(QStringLiteral("ventrale"), QString::fromLocal8Bit(argv[1])));

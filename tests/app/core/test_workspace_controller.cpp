@@ -490,6 +490,20 @@ private Q_SLOTS:
         QCOMPARE(recorder.exporting.back(), false);
     }
 
+    // The interface language goes into every build, the preview's and the export's, and a change
+    // of it rebuilds the preview shown.
+    void buildsFollowTheInterfaceLanguage() {
+        c().replaceProposal(exportable());
+        c().setInterfaceLanguage(QStringLiteral("ja"));
+        QVERIFY(finishes(c().refreshPreview()));
+        QVERIFY2(c().previewBytes()->endsWith(":ja"), c().previewBytes()->constData());
+        c().setInterfaceLanguage(QStringLiteral("zh"));
+        QVERIFY(QTest::qWaitFor([&] { return c().previewBytes()->endsWith(":zh"); }, 3000));
+        const QFuture<std::optional<QByteArray>> bytes = c().prepareExport();
+        QVERIFY(finishes(bytes));
+        QVERIFY2(bytes.result()->endsWith(":zh"), bytes.result()->constData());
+    }
+
     void failedExportBuildReachesTheCaller() {
         Proposal proposal = exportable();
         proposal.proposalTitle = QStringLiteral("fail on purpose");

@@ -66,9 +66,10 @@ const std::vector<ScriptCase>& scriptCases() {
     return cases;
 }
 
-std::vector<layout::ParagraphLine> lay(const QString& text, double width, FontFace face = FontFace::Regular) {
+std::vector<layout::ParagraphLine> lay(const QString& text, double width, FontFace face = FontFace::Regular,
+                                       hb_language_t readerLanguage = HB_LANGUAGE_INVALID) {
     layout::ParagraphBlock paragraph;
-    paragraph.runs.push_back({text, pdfTextStyle(fonts(), 10, face)});
+    paragraph.runs.push_back({text, pdfTextStyle({fonts(), readerLanguage}, 10, face)});
     return layout::layoutParagraph(paragraph, width);
 }
 
@@ -82,6 +83,18 @@ std::vector<const layout::TextItem*> textItems(const std::vector<layout::Paragra
         }
     }
     return items;
+}
+
+// The glyph that draws the character han in text, laid out for the reader's language; 0 when none does.
+uint16_t hanGlyph(const QString& text, QChar han, hb_language_t readerLanguage = HB_LANGUAGE_INVALID) {
+    const auto lines = lay(text, 1000, FontFace::Regular, readerLanguage);
+    for (const layout::TextItem* item : textItems(lines)) {
+        for (const layout::TextGlyph& glyph : item->glyphs) {
+            if (item->text.mid(glyph.textStart, glyph.textLength) == han)
+                return glyph.id;
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -180,23 +193,55 @@ private Q_SLOTS:
     // Han takes the forms of the language the text is in: the same character is another glyph in
     // Japanese (kana nearby), Korean (hangul nearby) and Chinese text.
     void hanTakesTheFormsOfItsLanguage() {
-        const auto glyphOf = [](const QString& text, QChar han) {
-            const auto lines = lay(text, 1000);
-            for (const layout::TextItem* item : textItems(lines)) {
-                for (const layout::TextGlyph& glyph : item->glyphs) {
-                    if (item->text.mid(glyph.textStart, glyph.textLength) == han)
-                        return glyph.id;
-                }
-            }
-            return uint16_t(0);
+        for (const QChar han : {u'直', u'骨'}) {
+            const uint16_t japanese = hanGlyph(han + u"すことです"_qs, han);
+            const uint16_t korean = hanGlyph(han + u" 한국어"_qs, han);
+            const uint16_t chinese = hanGlyph(han + u"接"_qs, han);
+            QVERIFY(japanese != 0 && korean != 0 && chinese != 0);
+            QVERIFY(japanese != chinese);
+            QVERIFY(korean != chinese);
+        }
+    }
+
+    // Han that shows no language of its own takes the forms of the reader's language when that is
+    // Japanese, Korean or Chinese, else the Simplified Chinese ones; kana or hangul in the text
+    // outweighs the reader.
+    void hanWithoutKanaOrHangulFollowsTheReader_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("forms");
+        QTest::newRow("Japanese reader") << u"直骨"_qs << u"ja"_qs << u"ja"_qs;
+        QTest::newRow("Korean reader") << u"直骨"_qs << u"ko"_qs << u"ko"_qs;
+        QTest::newRow("Chinese reader") << u"直骨"_qs << u"zh-Hans"_qs << u"zh"_qs;
+        QTest::newRow("English reader") << u"直骨"_qs << u"en"_qs << u"zh"_qs;
+        QTest::newRow("no reader") << u"直骨"_qs << QString() << u"zh"_qs;
+        QTest::newRow("kana, Chinese reader") << u"直骨です"_qs << u"zh-Hans"_qs << u"ja"_qs;
+        QTest::newRow("hangul, Japanese reader") << u"直骨 한국어"_qs << u"ja"_qs << u"ko"_qs;
+    }
+    void hanWithoutKanaOrHangulFollowsTheReader() {
+        QFETCH(QString, text);
+        QFETCH(QString, reader);
+        QFETCH(QString, forms);
+        const hb_language_t language =
+            reader.isEmpty() ? HB_LANGUAGE_INVALID : hb_language_from_string(qPrintable(reader), -1);
+        const QString hint = forms == u"ja" ? u"です"_qs : forms == u"ko" ? u" 한국어"_qs : QString();
+        for (const QChar han : {u'直', u'骨'})
+            QCOMPARE(hanGlyph(text, han, language), hanGlyph(han + hint, han));
+    }
+
+    // The interface language reaches the document: a Han title is drawn in other forms for a
+    // Japanese reader than for a Chinese one, an English reader gets the Simplified Chinese forms,
+    // and a Latin document is the same for every reader.
+    void documentsFollowTheInterfaceLanguage() {
+        const auto build = [](const Proposal& proposal, const QString& language) {
+            return buildProposalPdf(proposal, fonts(), fixedTime, {.interfaceLanguage = language});
         };
-        const QChar han(0x76F4); // 直, drawn differently in each of the three
-        const uint16_t japanese = glyphOf(u"直すことです"_qs, han);
-        const uint16_t korean = glyphOf(u"直 한국어"_qs, han);
-        const uint16_t chinese = glyphOf(u"直接"_qs, han);
-        QVERIFY(japanese != 0 && korean != 0 && chinese != 0);
-        QVERIFY(japanese != chinese);
-        QVERIFY(korean != chinese);
+        Proposal han = sample();
+        han.proposalTitle = u"直骨"_qs;
+        QVERIFY(build(han, u"ja"_qs) != build(han, u"zh"_qs));
+        QVERIFY(build(han, u"ko"_qs) != build(han, u"zh"_qs));
+        QCOMPARE(build(han, u"en"_qs), build(han, u"zh"_qs));
+        QCOMPARE(build(sample(), u"ja"_qs), build(sample(), u"en"_qs));
     }
 
     // A mark keeps the face of the letter it sits on, and Latin next to another script keeps

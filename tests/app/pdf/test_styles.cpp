@@ -68,7 +68,7 @@ private Q_SLOTS:
 
     void textStyleDefaults() {
         const auto fonts = loadProposalFonts();
-        const layout::TextStyle style = pdfTextStyle(*fonts, 15);
+        const layout::TextStyle style = pdfTextStyle({*fonts}, 15);
         QCOMPARE(style.size, 15.0);
         QCOMPARE(style.face, fonts->regular);
         QCOMPARE(style.color, pdfColor(0x152931));
@@ -89,7 +89,7 @@ private Q_SLOTS:
         const layout::FaceHandle* expected[] = {&fonts->regular, &fonts->semiBold, &fonts->bold,
                                                 &fonts->extraBold};
         const layout::TextStyle style =
-            pdfTextStyle(*fonts, 8.5, FontFace(face), pdfColor(0x5F6D80), -0.3, 1.72);
+            pdfTextStyle({*fonts}, 8.5, FontFace(face), pdfColor(0x5F6D80), -0.3, 1.72);
         // The very face loaded, so that every build shares its caches.
         QCOMPARE(style.face, *expected[face]);
         QCOMPARE(style.color, QColor(0x5F, 0x6D, 0x80));

@@ -27,7 +27,7 @@ namespace {
 // address too tall for a page.
 int pagesOfNextBuild = 1;
 
-QByteArray buildFixturePdf(const Proposal&, const ProposalFonts&) {
+QByteArray buildFixturePdf(const Proposal&, const ProposalFonts&, const PdfBuildOptions&) {
     if (pagesOfNextBuild == 0)
         throw std::runtime_error("build failed");
     if (pagesOfNextBuild == -1)

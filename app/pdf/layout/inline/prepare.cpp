@@ -5,6 +5,7 @@
 #include "app/pdf/layout/line_breaks.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace ventrale::layout::inline_text {
@@ -41,16 +42,43 @@ bool isCjk(hb_script_t script) {
            script == HB_SCRIPT_HANGUL || script == HB_SCRIPT_BOPOMOFO;
 }
 
-// The language Han is shaped in: kana makes the text Japanese, hangul Korean.
-hb_language_t hanLanguage(QStringView text) {
-    bool hangul = false;
+// What the paragraph's own characters say of the language of its Han: kana makes it Japanese,
+// hangul Korean.
+enum class HanHint { None, Japanese, Korean };
+
+HanHint hanHint(QStringView text) {
+    HanHint hint = HanHint::None;
     for (char32_t c : text.toUcs4()) {
         const hb_script_t script = scriptOf(c);
         if (script == HB_SCRIPT_HIRAGANA || script == HB_SCRIPT_KATAKANA)
-            return hb_language_from_string("ja", -1);
-        hangul = hangul || script == HB_SCRIPT_HANGUL;
+            return HanHint::Japanese;
+        if (script == HB_SCRIPT_HANGUL)
+            hint = HanHint::Korean;
     }
-    return hb_language_from_string(hangul ? "ko" : "zh-Hans", -1);
+    return hint;
+}
+
+bool isHanLanguage(hb_language_t language) {
+    if (language == HB_LANGUAGE_INVALID)
+        return false;
+    const QLatin1StringView tag(hb_language_to_string(language));
+    const QLatin1StringView primary = tag.left(tag.indexOf(u'-'));
+    return primary == QLatin1StringView("ja") || primary == QLatin1StringView("ko") ||
+           primary == QLatin1StringView("zh");
+}
+
+// The language Han is shaped in: the text's hint, else the reader's language when it is Japanese,
+// Korean or Chinese, else Simplified Chinese.
+hb_language_t hanLanguage(HanHint hint, hb_language_t reader) {
+    switch (hint) {
+    case HanHint::Japanese:
+        return hb_language_from_string("ja", -1);
+    case HanHint::Korean:
+        return hb_language_from_string("ko", -1);
+    case HanHint::None:
+        break;
+    }
+    return isHanLanguage(reader) ? reader : hb_language_from_string("zh-Hans", -1);
 }
 
 // The script and language of a fallback run: its first character with a script says which.
@@ -65,8 +93,8 @@ ShapingContext contextOf(QStringView run, hb_language_t han) {
 }
 
 // Splits the source run [start, end) of text into runs of one face each.
-void itemise(const TextRun& source, const Text& prepared, int start, int end, hb_language_t& han,
-             bool& hanKnown, std::vector<Run>& runs) {
+void itemise(const TextRun& source, const Text& prepared, int start, int end, std::optional<HanHint>& hint,
+             std::vector<Run>& runs) {
     const QString& text = prepared.text;
     const FaceHandle& primary = source.style.face;
     const FallbackFaces* fallback = source.style.fallback;
@@ -142,11 +170,10 @@ void itemise(const TextRun& source, const Text& prepared, int start, int end, hb
             runs[r].context.rightToLeft = rightToLeft;
             continue;
         }
-        if (!hanKnown) {
-            han = hanLanguage(text);
-            hanKnown = true;
-        }
-        runs[r].context = contextOf(QStringView(text).mid(runs[r].start, runs[r].end - runs[r].start), han);
+        if (!hint)
+            hint = hanHint(text);
+        runs[r].context = contextOf(QStringView(text).mid(runs[r].start, runs[r].end - runs[r].start),
+                                    hanLanguage(*hint, source.style.readerLanguage));
         runs[r].context.rightToLeft = rightToLeft;
     }
 }
@@ -192,12 +219,11 @@ Text prepareText(const ParagraphBlock& paragraph) {
         prepared.levels.resize(size_t(prepared.text.size()), 0);
         std::copy(levels.begin(), levels.end(), prepared.levels.begin() + lineStart);
     }
-    hb_language_t han = HB_LANGUAGE_INVALID;
-    bool hanKnown = false;
+    std::optional<HanHint> hint; // looked for once a fallback run needs it
     int start = 0;
     for (const TextRun& run : paragraph.runs) {
         const int end = start + int(run.text.size());
-        itemise(run, prepared, start, end, han, hanKnown, prepared.runs);
+        itemise(run, prepared, start, end, hint, prepared.runs);
         start = end;
     }
     return prepared;

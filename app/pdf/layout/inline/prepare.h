@@ -15,7 +15,8 @@ namespace ventrale::layout::inline_text {
 // face that has it; marks and joiners stay with the character before them, and characters of no
 // script of their own but digits (spaces, punctuation) between two characters of a fallback face
 // stay in it. Han takes its Japanese forms in a paragraph with kana, its Korean forms in one with
-// hangul, else its Simplified Chinese forms. Throws std::invalid_argument when a run has no face.
+// hangul, else the forms of the style's reader language when that is Japanese, Korean or Chinese,
+// else its Simplified Chinese forms. Throws std::invalid_argument when a run has no face.
 Text prepareText(const ParagraphBlock& paragraph);
 
 } // namespace ventrale::layout::inline_text
