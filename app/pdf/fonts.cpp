@@ -49,6 +49,7 @@ std::shared_ptr<const layout::FallbackFaces> fallbackFaces(bool bold) {
     entries.push_back(entry({HB_SCRIPT_CYRILLIC, HB_SCRIPT_GREEK, HB_SCRIPT_LATIN}, "NotoSans-Regular.ttf",
                             "NotoSans-Bold.ttf"));
     entries.push_back(entry({HB_SCRIPT_ARABIC}, "NotoSansArabic-Regular.ttf", "NotoSansArabic-Bold.ttf"));
+    entries.push_back(entry({HB_SCRIPT_HEBREW}, "NotoSansHebrew-Regular.ttf", "NotoSansHebrew-Bold.ttf"));
     entries.push_back(
         entry({HB_SCRIPT_DEVANAGARI}, "NotoSansDevanagari-Regular.ttf", "NotoSansDevanagari-Bold.ttf"));
     entries.push_back(entry({HB_SCRIPT_BENGALI}, "NotoSansBengali-Regular.ttf", "NotoSansBengali-Bold.ttf"));

@@ -8,7 +8,8 @@
 namespace ventrale {
 
 // The four Public Sans faces, and the Noto faces that draw the scripts Public Sans lacks (Cyrillic,
-// Greek, Arabic, Devanagari, Bengali, Japanese, Korean, Chinese), in a regular and a bold weight.
+// Greek, Arabic, Hebrew, Devanagari, Bengali, Japanese, Korean, Chinese), in a regular and a bold
+// weight.
 // Loaded once and shared read-only by every build, on any thread; a Noto face is read the first
 // time a document needs it.
 struct ProposalFonts {

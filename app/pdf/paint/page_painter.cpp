@@ -41,7 +41,8 @@ inline QStringView glyphText(const TextItem& item, const TextGlyph& glyph, QStri
     return item.rightToLeft && text.size() > 1 ? reversedText(text, reversed) : text;
 }
 
-// The characters the item's glyphs stand for.
+// What copying the item gives: the characters its glyphs stand for, in visual order when it reads
+// right to left, since readers turn a marked text of right-to-left glyphs around as well.
 QString itemText(const TextItem& item) {
     int start = item.glyphs.front().textStart;
     int end = start;
@@ -49,7 +50,12 @@ QString itemText(const TextItem& item) {
         start = std::min(start, glyph.textStart);
         end = std::max(end, glyph.textStart + glyph.textLength);
     }
-    return copiedText(QStringView(item.text).mid(start, end - start));
+    QString text = copiedText(QStringView(item.text).mid(start, end - start));
+    if (!item.rightToLeft)
+        return text;
+    QString reversed;
+    reversedText(text, reversed);
+    return reversed;
 }
 
 // Gives every glyph the pages show its text before anything is painted, so that painting knows
@@ -99,9 +105,7 @@ public:
         const double scale = item.size / program.unitsPerEm();
         m_glyphs.clear();
         // Letter-spaced glyphs, glyphs the face lacks and glyphs that copy as other text than they
-        // stand for here are marked with the text of the whole item. Right-to-left glyphs are not:
-        // readers put glyphs drawn in visual order back into reading order themselves, and would
-        // turn a marked text around once more.
+        // stand for here are marked with the text of the whole item.
         bool marked = item.letterSpacing > 0;
         QString reversed;
         for (const TextGlyph& glyph : item.glyphs) {

@@ -57,10 +57,14 @@ std::shared_ptr<const FontSubset> makeSubset(const font::FontProgram& program,
         // TrueType glyphs keep their ids. PostScript outlines are renumbered and freed of their
         // subroutines, most of which a subset's few glyphs never call; content streams name them
         // by CID, which the subset keeps, and the CIDs of the faces we ship equal their glyph ids.
+        // The missing-glyph box keeps its outline when a character is drawn with it, so that the
+        // character shows as missing instead of as a blank.
         const bool cff = program.hasCffOutlines();
+        const bool drawsNotdef = !glyphs.empty() && glyphs.front() == 0;
         hb_subset_input_set_flags(input.get(),
                                   HB_SUBSET_FLAGS_NO_HINTING |
-                                      (cff ? HB_SUBSET_FLAGS_DESUBROUTINIZE : HB_SUBSET_FLAGS_RETAIN_GIDS));
+                                      (cff ? HB_SUBSET_FLAGS_DESUBROUTINIZE : HB_SUBSET_FLAGS_RETAIN_GIDS) |
+                                      (drawsNotdef ? HB_SUBSET_FLAGS_NOTDEF_OUTLINE : 0));
         font::HbFace face(hb_subset_or_fail(program.face(), input.get()));
         if (face) {
             font::HbBlob blob(cff ? hb_face_reference_table(face.get(), HB_TAG('C', 'F', 'F', ' '))

@@ -18,12 +18,12 @@ const ProposalFonts& fonts() {
 }
 
 // A line of text as compared with what a reader copies: without the direction marks poppler puts
-// around right-to-left text, and with a space where Arabic meets Latin, where poppler drops the
-// space between the two.
+// around right-to-left text, and with a space where Arabic or Hebrew meets Latin, where poppler
+// drops the space between the two.
 QString asCompared(QString text) {
     static const QRegularExpression marks(QStringLiteral("[\u200E\u200F\u202A-\u202E\u2066-\u2069]"));
-    static const QRegularExpression arabicThenLatin(QStringLiteral("([\u0600-\u06FF])\\s*([A-Za-z])"));
-    static const QRegularExpression latinThenArabic(QStringLiteral("([A-Za-z])\\s*([\u0600-\u06FF])"));
+    static const QRegularExpression arabicThenLatin(QStringLiteral("([\u0590-\u06FF])\\s*([A-Za-z])"));
+    static const QRegularExpression latinThenArabic(QStringLiteral("([A-Za-z])\\s*([\u0590-\u06FF])"));
     text.remove(marks);
     text.replace(arabicThenLatin, QStringLiteral("\\1 \\2"));
     text.replace(latinThenArabic, QStringLiteral("\\1 \\2"));
@@ -48,6 +48,8 @@ const std::vector<ScriptCase>& scriptCases() {
          u"نقترح إعادة تصميم الموقع بهيكل واضح وسرعة تحميل عالية خلال خمسة أسابيع."_qs},
         {"Urdu", u"ویب سائٹ کا نیا ڈیزائن"_qs, u"عمران خان"_qs, u"شمالی ستارہ اسٹوڈیو"_qs,
          u"ہم پانچ ہفتوں میں واضح ڈھانچے کے ساتھ نئی ویب سائٹ بنانے کی تجویز دیتے ہیں۔"_qs},
+        {"Hebrew", u"עיצוב מחדש של האתר"_qs, u"דוד כהן"_qs, u"סטודיו כוכב הצפון"_qs,
+         u"אנו מציעים עיצוב חדש לאתר עם מבנה ברור ודפים מהירים בתוך חמישה שבועות."_qs},
         {"Hindi", u"वेबसाइट का नया डिज़ाइन"_qs, u"राहुल शर्मा"_qs, u"नॉर्थस्टार स्टूडियो"_qs,
          u"हम स्पष्ट संरचना और तेज़ पृष्ठों के साथ वेबसाइट का नया डिज़ाइन प्रस्तावित करते हैं।"_qs},
         {"Bengali", u"ওয়েবসাইটের নতুন নকশা"_qs, u"রাহুল দাস"_qs, u"নর্থস্টার স্টুডিও"_qs,
@@ -308,16 +310,24 @@ private Q_SLOTS:
                 QStringLiteral("%1 %2 %3 %4 %5").arg(invoice).arg(number).arg(name).arg(company).arg(latin)));
     }
 
-    // Arabic reads right to left on the page: the first letter's glyph stands right of the last's.
-    void arabicIsDrawnRightToLeft() {
-        const QString word = u"شركة"_qs;
+    // Arabic and Hebrew read right to left on the page: the first letter's glyph stands right of
+    // the last's.
+    void rightToLeftScriptsAreDrawnRightToLeft_data() {
+        QTest::addColumn<QString>("word");
+        QTest::newRow("Arabic") << u"شركة"_qs;
+        QTest::newRow("Hebrew") << u"חברה"_qs;
+    }
+    void rightToLeftScriptsAreDrawnRightToLeft() {
+        QFETCH(QString, word);
         const auto lines = lay(word, 1000);
         const auto items = textItems(lines);
         QCOMPARE(items.size(), size_t(1));
         const layout::TextItem& item = *items.front();
+        QVERIFY(item.face != fonts().regular);
         double first = -1;
         double last = -1;
         for (const layout::TextGlyph& glyph : item.glyphs) {
+            QVERIFY(glyph.id != 0);
             if (glyph.textLength > 0 && glyph.textStart == 0)
                 first = glyph.x;
             if (glyph.textLength > 0 && glyph.textStart + glyph.textLength == word.size())
@@ -325,6 +335,41 @@ private Q_SLOTS:
         }
         QVERIFY(first >= 0 && last >= 0);
         QVERIFY2(first > last, qPrintable(QStringLiteral("%1 %2").arg(first).arg(last)));
+    }
+
+    // A character that no shipped face has is drawn as the missing-glyph box, so that the gap
+    // shows, and still copies as typed: left to right, right to left and beyond the basic plane.
+    void charactersWithoutAFaceCopyAsTyped_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("Thai") << u"Launch สวัสดี day"_qs << u"ส"_qs;
+        QTest::newRow("Syriac") << u"ܫܠܡܐ"_qs << u"ܫ"_qs;
+        QTest::newRow("emoji") << u"Launch \U0001F680 day"_qs << u"\U0001F680"_qs;
+    }
+    void charactersWithoutAFaceCopyAsTyped() {
+        QFETCH(QString, title);
+        QFETCH(QString, missing);
+        bool drawnAsMissing = false;
+        for (const layout::TextItem* item : textItems(lay(title, 1000))) {
+            for (const layout::TextGlyph& glyph : item->glyphs)
+                drawnAsMissing =
+                    drawnAsMissing ||
+                    (glyph.id == 0 && item->text.mid(glyph.textStart, glyph.textLength) == missing);
+        }
+        QVERIFY(drawnAsMissing);
+
+        Proposal proposal = sample();
+        proposal.proposalTitle = title;
+        const QByteArray pdf = buildProposalPdf(proposal, fonts(), fixedTime);
+        const ToolResult check =
+            runOnPdf(QStringLiteral("qpdf"), {QStringLiteral("--check"), QStringLiteral("{pdf}")}, pdf);
+        QVERIFY2(check.exitCode == 0 && !check.out.contains("WARNING"), check.out.constData());
+        const ToolResult extracted =
+            runOnPdf(QStringLiteral("pdftotext"), {QStringLiteral("{pdf}"), QStringLiteral("-")}, pdf);
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(extracted.out).split(u'\n'))
+            lines.append(asCompared(line));
+        QVERIFY2(lines.contains(asCompared(title)), qPrintable(lines.join(u'\n')));
     }
 };
 

@@ -171,6 +171,20 @@ private Q_SLOTS:
         QCOMPARE(inflate(first->deflated).size(), first->length);
     }
 
+    // The missing-glyph box keeps its outline in a subset that draws it, so that a character no face
+    // has shows as missing rather than as a blank; other subsets leave it out.
+    void missingGlyphBoxIsKeptOnlyWhereItIsDrawn() {
+        const auto notdefHasOutline = [](const FontSubset& subset) {
+            const auto embedded = ventrale::font::FontProgram::fromBytes(inflate(subset.deflated));
+            hb_glyph_extents_t extents{};
+            return embedded && hb_font_get_glyph_extents(embedded->font(), 0, &extents) &&
+                   extents.width != 0 && extents.height != 0;
+        };
+        const auto program = regular();
+        QVERIFY(notdefHasOutline(*fontSubset(*program, {0, 36})));
+        QVERIFY(!notdefHasOutline(*fontSubset(*program, {36})));
+    }
+
     void severalSubsetsRunTheOtherWorkOnceAndMatchSingleSubsets_data() {
         QTest::addColumn<int>("missing");
         QTest::addColumn<int>("firstGlyph");
