@@ -350,7 +350,8 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QString, missing);
         bool drawnAsMissing = false;
-        for (const layout::TextItem* item : textItems(lay(title, 1000))) {
+        const auto laidOut = lay(title, 1000);
+        for (const layout::TextItem* item : textItems(laidOut)) {
             for (const layout::TextGlyph& glyph : item->glyphs)
                 drawnAsMissing =
                     drawnAsMissing ||
