@@ -30,6 +30,20 @@ QString asCompared(QString text) {
     return text.simplified();
 }
 
+ToolResult qpdfCheck(const QByteArray& pdf) {
+    return runOnPdf(QStringLiteral("qpdf"), {QStringLiteral("--check"), QStringLiteral("{pdf}")}, pdf);
+}
+
+// The lines pdftotext copies out of the PDF, as compared.
+QStringList copiedLines(const QByteArray& pdf) {
+    const ToolResult extracted =
+        runOnPdf(QStringLiteral("pdftotext"), {QStringLiteral("{pdf}"), QStringLiteral("-")}, pdf);
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(extracted.out).split(u'\n'))
+        lines.append(asCompared(line));
+    return lines;
+}
+
 struct ScriptCase {
     const char* name;
     QString title;
@@ -132,17 +146,9 @@ private Q_SLOTS:
         proposal.businessName = script.business;
         proposal.executiveSummary = script.summary;
         const QByteArray pdf = buildProposalPdf(proposal, fonts(), fixedTime);
-        const ToolResult check =
-            runOnPdf(QStringLiteral("qpdf"), {QStringLiteral("--check"), QStringLiteral("{pdf}")}, pdf);
-        QVERIFY2(check.exitCode == 0, check.out.constData());
-        QVERIFY2(!check.out.contains("WARNING"), check.out.constData());
-
-        const ToolResult extracted =
-            runOnPdf(QStringLiteral("pdftotext"), {QStringLiteral("{pdf}"), QStringLiteral("-")}, pdf);
-        const QStringList lines = QString::fromUtf8(extracted.out).split(u'\n');
-        QStringList cleaned;
-        for (const QString& line : lines)
-            cleaned.append(asCompared(line));
+        const ToolResult check = qpdfCheck(pdf);
+        QVERIFY2(check.exitCode == 0 && !check.out.contains("WARNING"), check.out.constData());
+        const QStringList cleaned = copiedLines(pdf);
         for (const QString& text : {script.title, script.business, script.summary})
             QVERIFY2(cleaned.contains(asCompared(text)),
                      qPrintable(text + u"\n---\n"_qs + cleaned.join(u'\n')));
@@ -362,14 +368,9 @@ private Q_SLOTS:
         Proposal proposal = sample();
         proposal.proposalTitle = title;
         const QByteArray pdf = buildProposalPdf(proposal, fonts(), fixedTime);
-        const ToolResult check =
-            runOnPdf(QStringLiteral("qpdf"), {QStringLiteral("--check"), QStringLiteral("{pdf}")}, pdf);
+        const ToolResult check = qpdfCheck(pdf);
         QVERIFY2(check.exitCode == 0 && !check.out.contains("WARNING"), check.out.constData());
-        const ToolResult extracted =
-            runOnPdf(QStringLiteral("pdftotext"), {QStringLiteral("{pdf}"), QStringLiteral("-")}, pdf);
-        QStringList lines;
-        for (const QString& line : QString::fromUtf8(extracted.out).split(u'\n'))
-            lines.append(asCompared(line));
+        const QStringList lines = copiedLines(pdf);
         QVERIFY2(lines.contains(asCompared(title)), qPrintable(lines.join(u'\n')));
     }
 };
