@@ -32,6 +32,12 @@ hb_shape_plan_t* FontFace::shapePlan(const hb_segment_properties_t& properties) 
 }
 
 std::shared_ptr<const ShapedText> FontFace::shapeNow(QStringView text, const ShapingContext& context) const {
+    // Faces have no glyph for a tab: it is set as a space, and copies as the tab it is.
+    QString withSpaces;
+    if (text.contains(u'\t')) {
+        withSpaces = text.toString().replace(u'\t', u' ');
+        text = withSpaces;
+    }
     thread_local font::HbBuffer buffer(hb_buffer_create());
     hb_buffer_t* buf = buffer.get();
     hb_buffer_reset(buf);

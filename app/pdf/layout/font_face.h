@@ -55,7 +55,7 @@ public:
     double ascent(double size) const { return m_program->ascender() * size / m_unitsPerEm; }
     double descent(double size) const { return -m_program->descender() * size / m_unitsPerEm; }
 
-    // Shaped with kerning; a character the face lacks becomes glyph 0 (.notdef).
+    // Shaped with kerning; a tab as a space, and a character the face lacks as glyph 0 (.notdef).
     std::shared_ptr<const ShapedText> shape(QStringView text, const ShapingContext& context = {}) const;
 
     bool hasCharacter(char32_t c) const;

@@ -217,6 +217,15 @@ private Q_SLOTS:
         QVERIFY(item.glyphs[0].id != 0);
     }
 
+    // No face has a glyph for a tab: it is set as a space, not as the missing-glyph box.
+    void tabIsSetAsASpace() {
+        const Frame frame = layoutBlock(text(QStringLiteral("a\tb")), {500});
+        const auto& item = std::get<TextItem>(frame.items.front());
+        QCOMPARE(item.text, QStringLiteral("a\tb"));
+        QCOMPARE(int(item.glyphs.size()), 3);
+        QCOMPARE(item.glyphs[1].id, regular()->shape(u" ")->glyphs.front().id);
+    }
+
     void runsShareALineAndTheTallestSetsItsHeight() {
         TextStyle big = style(20);
         big.face = bold();
