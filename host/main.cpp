@@ -16,6 +16,10 @@
 #include <cstdlib>
 #include <memory>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 QtMessageHandler defaultHandler = nullptr;
@@ -27,6 +31,16 @@ void exitOnFatalStart(QtMsgType type, const QMessageLogContext& context, const Q
         defaultHandler(type, context, message);
     if (type == QtFatalMsg)
         std::_Exit(1);
+}
+
+// The C library gives every thread that allocates a heap of its own, up to eight per core, and
+// each keeps what it has freed. Builds and renders run on changing pool threads: one heap for
+// the interface and one shared by the workers keep the window's memory from growing with every
+// edit. Must be set before the first thread starts.
+void limitAllocatorHeaps() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 2);
+#endif
 }
 
 int run(QApplication& app) {
@@ -74,6 +88,7 @@ int run(QApplication& app) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    limitAllocatorHeaps();
     defaultHandler = qInstallMessageHandler(exitOnFatalStart);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("korvani"));

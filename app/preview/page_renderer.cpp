@@ -7,6 +7,10 @@
 
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace ventrale {
 
 namespace {
@@ -21,6 +25,14 @@ QImage imageFromRgba(const QByteArray& rgba, QSize size) {
         return {};
     std::memcpy(image.bits(), rgba.constData(), size_t(rgba.size()));
     return image;
+}
+
+// A render and the build before it free tens of megabytes in small pieces spread over the
+// allocator's heaps, which keeps them resident otherwise: the window would grow with every edit.
+void releaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 } // namespace
@@ -55,7 +67,11 @@ std::optional<RenderedPages> renderPages(const RenderRequest& request) {
 }
 
 QFuture<std::optional<RenderedPages>> renderPagesInBackground(RenderRequest request) {
-    return QtConcurrent::run([request = std::move(request)] { return renderPages(request); });
+    return QtConcurrent::run([request = std::move(request)] {
+        std::optional<RenderedPages> rendered = renderPages(request);
+        releaseFreedMemory();
+        return rendered;
+    });
 }
 
 } // namespace ventrale

@@ -9,6 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 using namespace ventrale;
 
 namespace {
@@ -154,6 +158,27 @@ void BM_Large(benchmark::State& state) {
     buildWhileTyping(state, largeProposal());
 }
 
+#if defined(__GLIBC__)
+// Types 20,000 keys into the summary, a new text before every build, starting over at 900
+// characters, and reports how much of the heap the builds' caches still hold afterwards. Run it in
+// a process of its own (--benchmark_filter=HeapAfterTyping) for a figure of its own.
+void BM_HeapAfterTyping(benchmark::State& state) {
+    const auto fonts = loadProposalFonts();
+    const QString sentence = QStringLiteral("We plan the work in short phases and launch it together. ");
+    Proposal proposal = sample();
+    for (auto _ : state) {
+        proposal.executiveSummary.clear();
+        for (int key = 0; key < 20000; ++key) {
+            if (proposal.executiveSummary.size() >= 900)
+                proposal.executiveSummary.clear();
+            proposal.executiveSummary += sentence[key % sentence.size()];
+            benchmark::DoNotOptimize(buildProposalPdf(proposal, *fonts, creationTime).constData());
+        }
+    }
+    state.counters["heap_in_use_MB"] = double(mallinfo2().uordblks) / 1048576;
+}
+#endif
+
 } // namespace
 
 // Registered first and run once, so that in a process of its own it sees empty caches.
@@ -165,5 +190,8 @@ BENCHMARK(BM_Blank)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Japanese)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Arabic)->Unit(benchmark::kMillisecond);
+#if defined(__GLIBC__)
+BENCHMARK(BM_HeapAfterTyping)->Iterations(1)->Unit(benchmark::kSecond);
+#endif
 
 BENCHMARK_MAIN();

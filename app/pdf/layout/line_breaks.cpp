@@ -12,7 +12,15 @@ namespace ventrale::layout {
 
 namespace {
 
-constexpr std::size_t cacheLimit = 20'000;
+// The cache starts over once its texts and positions pass this size. Every paragraph of a
+// proposal fits many times over, but each edit of a paragraph adds a whole copy of it: counted in
+// entries, typing into a long summary would keep a hundred megabytes.
+constexpr qsizetype cacheBytes = 4 * 1024 * 1024;
+
+qsizetype entryBytes(QStringView text, const std::vector<int>& positions) {
+    constexpr qsizetype nodeBytes = 96; // the map's node, the shared vector's control block
+    return text.size() * qsizetype(sizeof(QChar)) + qsizetype(positions.size() * sizeof(int)) + nodeBytes;
+}
 
 struct TextHash {
     using is_transparent = void;
@@ -42,16 +50,23 @@ std::shared_ptr<const std::vector<int>> lineBreakOpportunities(QStringView text)
     static std::shared_mutex mutex;
     static std::unordered_map<QString, std::shared_ptr<const std::vector<int>>, TextHash, std::equal_to<>>
         cache;
+    static qsizetype cachedBytes = 0;
     {
         std::shared_lock lock(mutex);
         if (auto it = cache.find(text); it != cache.end())
             return it->second;
     }
     auto positions = findNow(text);
+    const qsizetype bytes = entryBytes(text, *positions);
     std::unique_lock lock(mutex);
-    if (cache.size() >= cacheLimit)
+    if (cachedBytes + bytes > cacheBytes) {
         cache.clear();
-    return cache.try_emplace(text.toString(), positions).first->second;
+        cachedBytes = 0;
+    }
+    const auto [entry, added] = cache.try_emplace(text.toString(), positions);
+    if (added)
+        cachedBytes += bytes;
+    return entry->second;
 }
 
 } // namespace ventrale::layout
