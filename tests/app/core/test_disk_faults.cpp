@@ -233,6 +233,38 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->fileBytes(currentDocument), id.toUtf8());
     }
 
+    // The folder went away with the saved list in it, and the program is closed after the next
+    // autosave without another save: the saved list and the entry the draft belongs to are there
+    // at the next start all the same.
+    void savedListIsWrittenAgainWhenTheFolderWasDeleted() {
+        QVERIFY(typeAndAutosave(QStringLiteral("first")));
+        QCOMPARE(save(), std::optional(true));
+        c().newProposal();
+        QVERIFY(typeAndAutosave(QStringLiteral("second")));
+        QCOMPARE(save(), std::optional(true));
+        m_fixture->store->waitForIdle();
+        const QByteArray history = m_fixture->fileBytes(historyDocument);
+        const QByteArray current = m_fixture->fileBytes(currentDocument);
+        QVERIFY(QDir(m_fixture->store->folder()).removeRecursively());
+
+        QVERIFY(typeAndAutosave(QStringLiteral("second, edited")));
+        QCOMPARE(c().status(), draftSaved);
+        m_fixture->store->waitForIdle();
+        QCOMPARE(m_fixture->fileBytes(historyDocument), history);
+        QCOMPARE(m_fixture->fileBytes(currentDocument), current);
+        QCOMPARE(draftOnDisk()->proposalTitle, QStringLiteral("second, edited"));
+
+        ControllerFixture restarted;
+        QDir().mkpath(restarted.store->folder());
+        for (const QString& document : {draftDocument, historyDocument, currentDocument})
+            restarted.putFile(document, m_fixture->fileBytes(document));
+        const QFuture<void> loaded = restarted.controller->loadSavedState();
+        QVERIFY(QTest::qWaitFor([&] { return loaded.isFinished(); }, 5000));
+        QCOMPARE(int(restarted.controller->history().size()), 2);
+        QCOMPARE(restarted.controller->currentId(), c().currentId());
+        QCOMPARE(restarted.controller->proposal().proposalTitle, QStringLiteral("second, edited"));
+    }
+
     // A document of 600 MiB is not read (the start-up goes on as without it, as for any document
     // the store does not read), and it is moved aside whole, not copied, before anything replaces it.
     void hugeDocumentIsKeptAsideUnread_data() {
