@@ -130,8 +130,10 @@ private:
         return QDir(m_fixture->store->folder())
             .entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::System);
     }
-    std::optional<Proposal> draftOnDisk() {
-        return parseDraft(QString::fromUtf8(m_fixture->fileBytes(draftDocument)), c().descriptor().fromJson);
+    std::optional<QString> draftTitleOnDisk() {
+        const std::optional<Proposal> draft =
+            parseDraft(QString::fromUtf8(m_fixture->fileBytes(draftDocument)), c().descriptor().fromJson);
+        return draft ? std::optional(draft->proposalTitle) : std::nullopt;
     }
 
 private Q_SLOTS:
@@ -219,7 +221,7 @@ private Q_SLOTS:
 
         QVERIFY(typeAndAutosave(QStringLiteral("mended")));
         QCOMPARE(c().status(), draftSaved);
-        QCOMPARE(draftOnDisk()->proposalTitle, QStringLiteral("mended"));
+        QCOMPARE(draftTitleOnDisk(), std::optional(QStringLiteral("mended")));
         QCOMPARE(save(), std::optional(true));
         QCOMPARE(c().status(), listSaved);
         m_fixture->store->waitForIdle();
@@ -252,7 +254,7 @@ private Q_SLOTS:
         m_fixture->store->waitForIdle();
         QCOMPARE(m_fixture->fileBytes(historyDocument), history);
         QCOMPARE(m_fixture->fileBytes(currentDocument), current);
-        QCOMPARE(draftOnDisk()->proposalTitle, QStringLiteral("second, edited"));
+        QCOMPARE(draftTitleOnDisk(), std::optional(QStringLiteral("second, edited")));
 
         ControllerFixture restarted;
         QDir().mkpath(restarted.store->folder());
@@ -305,7 +307,7 @@ private Q_SLOTS:
         QCOMPARE(::stat(QFile::encodeName(aside).constData(), &moved), 0);
         QCOMPARE(moved.st_ino, original.st_ino);
 #endif
-        QCOMPARE(draftOnDisk()->proposalTitle, QStringLiteral("new work"));
+        QCOMPARE(draftTitleOnDisk(), std::optional(QStringLiteral("new work")));
     }
 };
 
