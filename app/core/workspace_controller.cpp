@@ -141,6 +141,9 @@ struct WorkspaceController::State {
     quint64 replacements = 0;
     quint64 replacementOnDisk = 0;
     bool currentOnDiskMayBeStale() const { return replacementOnDisk != replacements; }
+
+    // The store's count of folders made, as last looked at: see rewriteWhatTheFolderLost.
+    int foldersMadeSeen = 0;
 };
 
 struct WorkspaceController::BuildResult {
@@ -381,6 +384,8 @@ void WorkspaceController::saveEntry(bool quiet, std::function<void(bool saved)> 
         .then(this, [this, finish, draftThenFinish](QFuture<void> written) {
             if (!succeeded(written))
                 return finish(false);
+            // This save writes "current" and the draft as well, also into a folder made again.
+            d->foldersMadeSeen = d->store->foldersMade();
             // The saved list is on disk: a failure of an earlier save no longer holds.
             if (d->status == saveFailedStatus)
                 d->status.clear();
@@ -421,6 +426,8 @@ void WorkspaceController::writeDraft(std::function<void(bool written)> done) {
             const bool written = succeeded(applied);
             if (written && withCurrent)
                 d->replacementOnDisk = std::max(d->replacementOnDisk, replacement);
+            if (written)
+                rewriteWhatTheFolderLost();
             // A failed save of the saved list stays on the status line until the next edit or a
             // save that succeeds: a draft written meanwhile does not mend it.
             if (!(written && d->status == saveFailedStatus))
@@ -429,6 +436,24 @@ void WorkspaceController::writeDraft(std::function<void(bool written)> done) {
             if (done)
                 done(written);
         });
+}
+
+// A write that had to make the folder again found it gone, and the saved list and "current" with
+// it: they are written again from memory, which holds the truth while the program runs. Should this
+// fail, the next save writes them.
+void WorkspaceController::rewriteWhatTheFolderLost() {
+    const int made = d->store->foldersMade();
+    if (made == d->foldersMadeSeen)
+        return;
+    d->foldersMadeSeen = made;
+    std::vector<DocumentChange> changes;
+    if (!d->history.empty())
+        changes.push_back({historyDocument, historyText(d->history)});
+    // After a replacement, the autosave that puts its draft on disk writes its "current".
+    if (d->currentId && !d->currentOnDiskMayBeStale())
+        changes.push_back({currentDocument, *d->currentId});
+    if (!changes.empty())
+        d->store->apply(std::move(changes));
 }
 
 void WorkspaceController::addDeliverable() {

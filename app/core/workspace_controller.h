@@ -113,6 +113,7 @@ private:
     // continued here always comes from the store's worker or the build pool, which the destructor
     // waits for, so no continuation can outlive this object.
     void writeDraft(std::function<void(bool written)> done);
+    void rewriteWhatTheFolderLost();
     void saveEntry(bool quiet, std::function<void(bool saved)> done);
     void buildPdf(std::function<void(const QByteArray& bytes, std::exception_ptr failure)> done);
     void buildPreview(std::function<void()> done);

@@ -55,12 +55,13 @@ void requireFolder(const QString& folder) {
 }
 
 // Also brings the folder back when it was deleted while the program runs.
-void ensureFolder(const QString& folder) {
+void ensureFolder(const QString& folder, std::atomic<int>& foldersMade) {
     requireFolder(folder);
     if (QFileInfo(folder).isDir())
         return;
     if (!QDir().mkpath(folder))
         fail(Kind::FileSystem, QStringLiteral("cannot create the folder"));
+    ++foldersMade;
 }
 
 void flushToDisk(QFile& file) {
@@ -207,11 +208,12 @@ std::optional<QString> readText(const QString& folder, const QString& name) {
     return text;
 }
 
-void writeText(const QString& folder, const QString& name, const QString& text) {
+void writeText(const QString& folder, const QString& name, const QString& text,
+               std::atomic<int>& foldersMade) {
     if (text.size() > DocumentStore::maxTextLength)
         fail(Kind::TooLarge, QStringLiteral("document too large"));
     requireValidName(name);
-    ensureFolder(folder);
+    ensureFolder(folder, foldersMade);
     writeFileAtomically(folder, documentPath(folder, name), text.toUtf8());
 }
 
@@ -344,12 +346,12 @@ QFuture<void> DocumentStore::apply(std::vector<DocumentChange> changes) {
     const bool sweep = writes && !m_straysSwept.exchange(true);
     for (const DocumentChange& change : changes)
         noteChanged(change.name);
-    return runInTurn<void>(m_worker, [folder = m_folder, changes = std::move(changes), sweep] {
+    return runInTurn<void>(m_worker, [this, folder = m_folder, changes = std::move(changes), sweep] {
         if (sweep && QFileInfo(folder).isDir())
             removeStrayTemporaries(folder);
         for (const DocumentChange& change : changes) {
             if (change.text)
-                writeText(folder, change.name, *change.text);
+                writeText(folder, change.name, *change.text, m_foldersMade);
             else
                 removeDocument(folder, change.name);
         }

@@ -94,6 +94,10 @@ public:
     // Waits until every operation started so far has finished.
     void waitForIdle();
 
+    // How often a write had to make the folder. A write that made it again found it gone, and
+    // every document written before with it.
+    int foldersMade() const { return m_foldersMade; }
+
 private:
     void noteChanged(const QString& name);
 
@@ -101,6 +105,7 @@ private:
     QThreadPool m_worker;
     // Set by the first write, which clears stray temporary files first.
     std::atomic<bool> m_straysSwept = false;
+    std::atomic<int> m_foldersMade = 0;
     QMutex m_readMutex;
     QSet<QString> m_unchangedSinceRead;
 };
