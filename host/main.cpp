@@ -16,6 +16,11 @@
 #include <cstdlib>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include "host/windows/console.h"
+#include "host/windows/title_bar_theme.h"
+#endif
+
 namespace {
 
 QtMessageHandler defaultHandler = nullptr;
@@ -57,6 +62,15 @@ int run(QApplication& app) {
 
     MainWindow window(*controller);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::bringToFront);
+#ifdef Q_OS_WIN
+    // The title bar is light or dark as the user's apps are from the first frame on, and follows
+    // when the setting changes. Qt's Windows plug-in already runs the thread in a single-threaded
+    // COM apartment (OleInitialize) and, per monitor aware (v2), scales the frame with the DPI.
+    const HWND windowHandle = reinterpret_cast<HWND>(window.winId());
+    applyTitleBarTheme(windowHandle);
+    TitleBarThemeFilter titleBarTheme(windowHandle);
+    app.installNativeEventFilter(&titleBarTheme);
+#endif
     window.show();
     // The application's title goes to the platform as its description. Qt appends a display name
     // to the captions of windows made after it is set, so it is set once the main window exists:
@@ -69,6 +83,9 @@ int run(QApplication& app) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+#ifdef Q_OS_WIN
+    ventrale::attachToConsole();
+#endif
     defaultHandler = qInstallMessageHandler(exitOnFatalStart);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("korvani"));
