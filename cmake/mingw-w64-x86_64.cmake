@@ -34,8 +34,8 @@ set(ENV{PKG_CONFIG_LIBDIR} "${VENTRALE_WINDOWS_TOOLCHAIN}/prefix/lib/pkgconfig")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 set(ENV{PKG_CONFIG_PATH} "")
 
-# Test programs run under wine on the build machine; scripts/windows-test sets up its prefix
-# and the path to the DLLs.
+# Test programs run under wine on the build machine, through scripts/windows-run; scripts/windows-test
+# sets up the prefix, the wine server and the path to the DLLs.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND EXISTS /usr/lib/wine/wine64)
-    set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
+    set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../scripts/windows-run")
 endif()

@@ -20,6 +20,11 @@
 #include <malloc.h>
 #endif
 
+#ifdef Q_OS_WIN
+#include "host/windows/console.h"
+#include "host/windows/title_bar_theme.h"
+#endif
+
 namespace {
 
 QtMessageHandler defaultHandler = nullptr;
@@ -76,6 +81,15 @@ int run(QApplication& app) {
 
     MainWindow window(*controller);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::bringToFront);
+#ifdef Q_OS_WIN
+    // The title bar is light or dark as the user's apps are from the first frame on, and follows
+    // when the setting changes. Qt's Windows plug-in already runs the thread in a single-threaded
+    // COM apartment (OleInitialize) and, per monitor aware (v2), scales the frame with the DPI.
+    const HWND windowHandle = reinterpret_cast<HWND>(window.winId());
+    applyTitleBarTheme(windowHandle);
+    TitleBarThemeFilter titleBarTheme(windowHandle);
+    app.installNativeEventFilter(&titleBarTheme);
+#endif
     window.show();
     // The application's title goes to the platform as its description. Qt appends a display name
     // to the captions of windows made after it is set, so it is set once the main window exists:
@@ -88,6 +102,9 @@ int run(QApplication& app) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+#ifdef Q_OS_WIN
+    ventrale::attachToConsole();
+#endif
     limitAllocatorHeaps();
     defaultHandler = qInstallMessageHandler(exitOnFatalStart);
     QApplication app(argc, argv);

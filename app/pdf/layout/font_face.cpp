@@ -1,5 +1,7 @@
 #include "app/pdf/layout/font_face.h"
 
+#include <QThreadStorage>
+
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
@@ -12,6 +14,20 @@ namespace {
 constexpr std::size_t shapedLimit = 200'000;
 
 const hb_feature_t kerning{HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
+
+// Each thread shapes into a buffer of its own, kept in Qt's thread storage, which deletes it when
+// the thread ends: a thread_local object is destroyed after its memory was freed in the mingw-w64
+// build.
+struct ShapingBuffer {
+    font::HbBuffer buffer{hb_buffer_create()};
+};
+
+hb_buffer_t* threadShapingBuffer() {
+    static QThreadStorage<ShapingBuffer*> buffers;
+    if (!buffers.hasLocalData())
+        buffers.setLocalData(new ShapingBuffer);
+    return buffers.localData()->buffer.get();
+}
 
 } // namespace
 
@@ -38,8 +54,7 @@ std::shared_ptr<const ShapedText> FontFace::shapeNow(QStringView text, const Sha
         withSpaces = text.toString().replace(u'\t', u' ');
         text = withSpaces;
     }
-    thread_local font::HbBuffer buffer(hb_buffer_create());
-    hb_buffer_t* buf = buffer.get();
+    hb_buffer_t* buf = threadShapingBuffer();
     hb_buffer_reset(buf);
     hb_buffer_add_utf16(buf, reinterpret_cast<const uint16_t*>(text.utf16()), int(text.size()), 0,
                         int(text.size()));

@@ -1,5 +1,7 @@
 #include "app/pdf/writer/deflate.h"
 
+#include <QThreadStorage>
+
 #include <zlib.h>
 
 #include <deque>
@@ -44,8 +46,12 @@ private:
 } // namespace
 
 QByteArray deflate(const QByteArray& data) {
-    thread_local Deflater deflater;
-    return deflater.run(data);
+    // Qt's thread storage, which deletes the thread's compressor when the thread ends: a
+    // thread_local object is destroyed after its memory was freed in the mingw-w64 build.
+    static QThreadStorage<Deflater*> deflaters;
+    if (!deflaters.hasLocalData())
+        deflaters.setLocalData(new Deflater);
+    return deflaters.localData()->run(data);
 }
 
 QByteArray deflateRecent(const QByteArray& data) {
