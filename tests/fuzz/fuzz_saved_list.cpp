@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 using namespace ventrale;
 
@@ -19,11 +20,21 @@ SavedTime loadTime(int second) {
     return SavedTime{QDateTime(QDate(2026, 3, 4), QTime(5, 6, second, 7)), 8};
 }
 
+// The document holds wall-clock times, so a time is the same when it reads as the same text; an
+// hour the clock shows twice may fall on either of its two moments.
 bool sameTime(const SavedTime& a, const SavedTime& b) {
-    return a.local == b.local && a.microseconds == b.microseconds;
+    return a.local.isValid() && savedAtText(a) == savedAtText(b);
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // A zone with summer time, whatever the machine's own: the hour its clock skips and the hour it
+    // shows twice are times a saved list from elsewhere may hold.
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The store hands over decoded text; malformed UTF-8 never reaches the reader, but replacement
