@@ -1,8 +1,10 @@
 // Any bytes as a picked logo file: the pipeline gives nothing, or a PNG or JPEG within the stored
-// limit whose longest side is at most the first step.
+// limit whose longest side is at most the first step, and which the PDF's image decoder draws. The
+// decoder also reads the picked bytes themselves, as it reads whatever a draft holds as its logo.
 
 #include "fuzz_check.h"
 
+#include "app/pdf/layout/image.h"
 #include "app/ui/logo_pipeline.h"
 
 #include <QBuffer>
@@ -26,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > size_t(logoFileLimit))
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (const auto drawn = layout::decodeImage(bytes))
+        fuzzCheck(!drawn->pixels.isNull() &&
+                      qint64(drawn->width()) * drawn->height() <= layout::maxImagePixels,
+                  "a drawable image is within the pixel limit");
     const std::optional<QByteArray> logo = processLogo(bytes);
     if (!logo)
         return 0;
@@ -39,5 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QImage image = reader.read();
     fuzzCheck(!image.isNull(), "the stored logo decodes");
     fuzzCheck(std::max(image.width(), image.height()) <= logoSteps.front(), "the stored logo is resized");
+    const auto drawn = layout::decodeImage(*logo);
+    fuzzCheck(drawn && drawn->pixels.size() == image.size(), "the PDF draws the stored logo at its size");
     return 0;
 }
