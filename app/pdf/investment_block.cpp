@@ -72,7 +72,8 @@ Block pricingTable(const Proposal& proposal, const TemplateLook& look, const QCo
         .columns = {{indentColumnWidth}, {}, {quantityColumnWidth}, {rateColumnWidth}, {amountColumnWidth}},
         .header = tableRow({QStringLiteral("DESCRIPTION"), QStringLiteral("QTY"), QStringLiteral("RATE"),
                             QStringLiteral("AMOUNT")},
-                           header, Fit::Wrap)};
+                           header, Fit::Wrap),
+        .rows = {}};
     table.rows.reserve(proposal.pricing.size());
     for (const PricingLine& line : proposal.pricing) {
         table.rows.push_back(tableRow({orFallback(trimmedText(line.description), QStringLiteral("Item")),
@@ -101,7 +102,7 @@ Block totalsBlock(const Proposal& proposal, const ProposalTotals& totals, const 
                   const QColor& accent, const DocumentFonts& fonts) {
     const TextStyle label = pdfTextStyle(fonts, 7.8, FontFace::Regular, pdfColor(0x748195));
     const TextStyle value = pdfTextStyle(fonts, 7.8, FontFace::SemiBold, pdfColor(0x2C3A4E));
-    const BoxBlock ordinary{.margin = {.bottom = 6}};
+    const BoxBlock ordinary{.margin = {.bottom = 6}, .content = {}};
     const QString& currency = proposal.currency;
 
     layout::Blocks rows;
@@ -122,7 +123,10 @@ Block totalsBlock(const Proposal& proposal, const ProposalTotals& totals, const 
         QStringLiteral("Total investment"), pdfTextStyle(fonts, 8.5, FontFace::ExtraBold, pdfColor(0x152931)),
         formatMoney(currency, totals.total),
         pdfTextStyle(fonts, 13, FontFace::ExtraBold, look.grandTotalColour.value_or(accent)),
-        BoxBlock{.padding = {.top = 9}, .margin = {.top = 3}, .border = {.top = pdfColor(0xDCE8ED)}}));
+        BoxBlock{.padding = {.top = 9},
+                 .margin = {.top = 3},
+                 .border = {.top = pdfColor(0xDCE8ED)},
+                 .content = {}}));
 
     // Against the right edge: a flexible gap takes what the 230 pt column leaves.
     return Block{

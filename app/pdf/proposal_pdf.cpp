@@ -319,7 +319,8 @@ layout::PageFlow pageFlow(Build& b) {
             const double x = look.barAtRight ? pageWidth - look.barWidth : 0;
             layers.push_back(
                 {QPointF(x, 0),
-                 Block{BoxBlock{.fill = accent, .width = look.barWidth, .height = look.barHeight}}});
+                 Block{BoxBlock{
+                     .fill = accent, .width = look.barWidth, .height = look.barHeight, .content = {}}}});
         }
         return layers;
     };

@@ -35,7 +35,16 @@ std::optional<SavedTime> parseSavedAt(const QString& text) {
                          micros / 1000);
         if (!date.isValid() || !time.isValid())
             return std::nullopt;
-        return SavedTime{QDateTime(date, time, Qt::LocalTime), micros % 1000};
+        QDateTime local(date, time, Qt::LocalTime);
+        if (!local.isValid()) {
+            // A time the local clock skipped (the hour summer time begins), written in another zone:
+            // read with the offset in force the day before, it lands where the clock shows it.
+            const QDateTime dayBefore(date.addDays(-1), time, Qt::LocalTime);
+            if (!dayBefore.isValid())
+                return std::nullopt;
+            local = QDateTime(date, time, QTimeZone(dayBefore.offsetFromUtc())).toLocalTime();
+        }
+        return SavedTime{local, micros % 1000};
     }
     const QDateTime zoned = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!zoned.isValid())

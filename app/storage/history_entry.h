@@ -31,7 +31,8 @@ SavedTime savedTimeFromEpoch(qint64 microsecondsSinceEpoch);
 QString savedAtText(const SavedTime& time);
 
 // Reads an ISO-8601 date and time (the form of savedAtText among them); a time with a zone is
-// converted to local time. Nothing when the text is not such a time.
+// converted to local time, and a local time the clock skipped is read as the time it shows after
+// the change. Nothing when the text is not such a time.
 std::optional<SavedTime> parseSavedAt(const QString& text);
 
 // itemWord + "-" + the microseconds since the epoch, in decimal.

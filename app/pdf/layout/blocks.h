@@ -26,6 +26,8 @@ namespace ventrale::layout {
 
 struct Block;
 using Blocks = std::vector<Block>;
+// The members that hold blocks, directly or through rows, have no default member initializer:
+// clang needs the member's destructor where its initializer stands, and Block is not complete there.
 
 struct Edges {
     double left = 0;
@@ -98,19 +100,19 @@ struct BoxBlock {
     std::optional<double> width{};  // border box width
     std::optional<double> height{}; // border box height
     bool centreContent = false;     // centre the content both ways inside a fixed size
-    Blocks content{};
+    Blocks content;
 };
 
 // Children left to right. A row never splits across pages.
 struct RowBlock {
     CrossAlign cross = CrossAlign::Start;
-    Blocks children{};
+    Blocks children;
 };
 
 // Children top to bottom. In the page flow an undecorated column splits between its children.
 struct ColumnBlock {
     CrossAlign cross = CrossAlign::Start;
-    Blocks children{};
+    Blocks children;
 };
 
 struct GapBlock {
@@ -135,15 +137,15 @@ struct TableColumn {
 // One box per column; each cell is laid out at its column's width and is as tall as its own
 // content (cells sit at the top of their row).
 struct TableRow {
-    std::vector<BoxBlock> cells{};
+    std::vector<BoxBlock> cells;
 };
 
 // Takes the full width offered. Splits between rows; the header row is repeated at the top of each
 // continuation page.
 struct TableBlock {
     std::vector<TableColumn> columns{};
-    std::optional<TableRow> header{};
-    std::vector<TableRow> rows{};
+    std::optional<TableRow> header;
+    std::vector<TableRow> rows;
 };
 
 using BlockKind =

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <ctime>
+
 using namespace ventrale;
 
 namespace {
@@ -31,6 +33,46 @@ QString idsOf(const std::vector<HistoryEntry>& list) {
 class TestSavedDocuments : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() {
+        // A zone with summer time, whatever the machine's own: its clock skips an hour in March and
+        // shows one twice in October.
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+    }
+
+    // A saved list written where the clock did not skip that hour (another zone, another machine of
+    // a roaming profile) may hold a time Berlin's clock never showed. It is read as the moment the
+    // clock shows once it has moved on, and written and read back as such, never as a time without
+    // a text or as the time of loading.
+    void savedAtSkippedByTheClockReadsBack_data() {
+        QTest::addColumn<QString>("savedAt");
+        QTest::addColumn<QString>("readAs");
+        QTest::newRow("an ordinary time") << "2026-01-05T09:30:00.000"
+                                          << "2026-01-05T09:30:00.000";
+        QTest::newRow("the hour summer time skips") << "2026-03-29T02:30:00.000"
+                                                    << "2026-03-29T03:30:00.000";
+        QTest::newRow("skipped, with microseconds") << "2026-03-29T02:00:00.000250"
+                                                    << "2026-03-29T03:00:00.000250";
+        QTest::newRow("the hour shown twice in October") << "2026-10-25T02:30:00.500123"
+                                                         << "2026-10-25T02:30:00.500123";
+    }
+    void savedAtSkippedByTheClockReadsBack() {
+        QFETCH(QString, savedAt);
+        QFETCH(QString, readAs);
+        const SavedTime loadTime{QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::LocalTime), 0};
+        const QString text =
+            QStringLiteral(R"([{"id":"a","savedAt":"%1","total":1.0,"data":{}}])").arg(savedAt);
+        const auto read = parseHistory(text, fromJson, 12, loadTime);
+        QVERIFY(read && read->size() == 1);
+        QVERIFY(read->front().savedAt.local.isValid());
+        QCOMPARE(savedAtText(read->front().savedAt), readAs);
+
+        const SavedTime laterLoad{loadTime.local.addDays(1), 0};
+        const auto reread = parseHistory(historyText(*read), fromJson, 12, laterLoad);
+        QVERIFY(reread && reread->size() == 1);
+        QCOMPARE(savedAtText(reread->front().savedAt), readAs);
+    }
+
     void savedEntryGoesFirstAndTheListIsCut_data() {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("saved");
