@@ -59,6 +59,10 @@ private Q_SLOTS:
     void savedAtSkippedByTheClockReadsBack() {
         QFETCH(QString, savedAt);
         QFETCH(QString, readAs);
+        // Windows takes its zone from the system, not from TZ.
+        const bool zoneSkipsAnHour = !QDateTime(QDate(2026, 3, 29), QTime(2, 30), Qt::LocalTime).isValid();
+        if (savedAt != readAs && !zoneSkipsAnHour)
+            QSKIP("skipped: the local zone has no summer time here");
         const SavedTime loadTime{QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::LocalTime), 0};
         const QString text =
             QStringLiteral(R"([{"id":"a","savedAt":"%1","total":1.0,"data":{}}])").arg(savedAt);
