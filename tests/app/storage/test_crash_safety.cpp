@@ -13,6 +13,23 @@
 
 using namespace ventrale;
 
+namespace {
+
+// Starts the writer child. wine now and then fails to create a process while other tests start and
+// kill theirs; what is tested here is what a killed writer leaves, so a failed start is tried again.
+bool startWriter(QProcess& writer, const QString& folder, int firstIndex) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        writer.start(QStringLiteral(VENTRALE_BIN_DIR "/store_write_loop"),
+                     {folder, QString::number(firstIndex)});
+        if (writer.waitForStarted())
+            return true;
+        qWarning("the writer did not start: %s", qPrintable(writer.errorString()));
+    }
+    return false;
+}
+
+} // namespace
+
 class TestCrashSafety : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -33,9 +50,7 @@ private Q_SLOTS:
         int strays = 0;
         for (int round = 0; round < 40; ++round) {
             QProcess writer;
-            writer.start(QStringLiteral(VENTRALE_BIN_DIR "/store_write_loop"),
-                         {dir.path(), QString::number(next)});
-            QVERIFY(writer.waitForStarted());
+            QVERIFY(startWriter(writer, dir.path(), next));
 #ifdef Q_OS_WIN
             // Starting a process there can take longer than the whole pause: it begins at the first write.
             QVERIFY(writer.waitForReadyRead(30000));
@@ -86,9 +101,7 @@ private Q_SLOTS:
 
         std::array<QProcess, 2> writers;
         for (size_t i = 0; i < writers.size(); ++i) {
-            writers[i].start(QStringLiteral(VENTRALE_BIN_DIR "/store_write_loop"),
-                             {dir.path(), QString::number(1 + 100000 * int(i))});
-            QVERIFY(writers[i].waitForStarted());
+            QVERIFY(startWriter(writers[i], dir.path(), 1 + 100000 * int(i)));
         }
         QElapsedTimer running;
         running.start();
