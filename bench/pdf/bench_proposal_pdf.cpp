@@ -158,6 +158,50 @@ void BM_Large(benchmark::State& state) {
     buildWhileTyping(state, largeProposal());
 }
 
+// Summaries a damaged or hand-made draft may hold, far beyond what the form lets anyone type.
+enum Hostile { SoftHyphens, CombiningMarks, ZeroWidthSpaces, LongWord, MixedScripts, BidiControls, HanRun };
+
+QString hostileText(Hostile kind, int count) {
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        switch (kind) {
+        case SoftHyphens:
+            text += QChar(0x00AD);
+            break;
+        case CombiningMarks:
+            text += QChar(0x0301);
+            break;
+        case ZeroWidthSpaces:
+            text += QChar(0x200B);
+            break;
+        case LongWord:
+            text += QChar(u'a' + i % 26);
+            break;
+        case MixedScripts:
+            text += i % 2 ? QChar(0x05D0 + i % 27) : QChar(u'a' + i % 26);
+            break;
+        case BidiControls:
+            text += i % 2 ? QChar(0x202E) : QChar(u'a' + i % 26);
+            break;
+        case HanRun:
+            text += QChar(0x4E2D);
+            break;
+        }
+    }
+    return text;
+}
+
+// One build of the sample with a hostile summary of range(1) characters (range(0) says which).
+void BM_Hostile(benchmark::State& state) {
+    const auto fonts = loadProposalFonts();
+    Proposal proposal = sample();
+    proposal.executiveSummary = hostileText(Hostile(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        const QByteArray pdf = buildProposalPdf(proposal, *fonts, creationTime);
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+}
+
 #if defined(__GLIBC__)
 // Types 20,000 keys into the summary, a new text before every build, starting over at 900
 // characters, and reports how much of the heap the builds' caches still hold afterwards. Run it in
@@ -190,6 +234,12 @@ BENCHMARK(BM_Blank)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Japanese)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Arabic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hostile)
+    ->ArgNames({"kind", "chars"})
+    ->ArgsProduct({{SoftHyphens, CombiningMarks, ZeroWidthSpaces, LongWord, MixedScripts, BidiControls, HanRun},
+                   {10000, 50000}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 #if defined(__GLIBC__)
 BENCHMARK(BM_HeapAfterTyping)->Iterations(1)->Unit(benchmark::kSecond);
 #endif
