@@ -34,12 +34,12 @@ TextItem textItem(const Text& text, const std::vector<Piece>& pieces, const std:
         const Piece& piece = pieces[size_t(part.piece)];
         const auto& glyphs = piece.shaped->glyphs;
         for (int g = part.begin; g < part.end; ++g) {
-            if (isInvisibleCluster(text, piece, size_t(g)))
+            if (!piece.drawn[size_t(g)])
                 continue;
             const ShapedGlyph& shaped = glyphs[size_t(g)];
             const int cluster = piece.start + int(shaped.cluster);
             const bool firstOfCluster = g == 0 || glyphs[size_t(g - 1)].cluster != shaped.cluster;
-            const int end = clusterEnd(piece, size_t(g));
+            const int end = piece.clusterEnds[size_t(g)];
             double x = pen;
             if (item.rightToLeft) {
                 widths.push_back(piece.widths[size_t(g)]);

@@ -47,7 +47,11 @@ struct Piece {
     int start;
     int end;
     std::shared_ptr<const ShapedText> shaped;
-    std::vector<double> widths; // per glyph, letter spacing included
+    std::vector<double> widths;   // per glyph, letter spacing included
+    std::vector<int> clusterEnds; // per glyph: where its cluster ends in the paragraph's text
+    // Per glyph: false when its cluster is nothing but break marks, which are neither drawn nor
+    // given room.
+    std::vector<bool> drawn;
 };
 
 // A glyph range of one piece placed on a line.
