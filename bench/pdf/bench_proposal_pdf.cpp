@@ -158,37 +158,51 @@ void BM_Large(benchmark::State& state) {
     buildWhileTyping(state, largeProposal());
 }
 
-// Summaries a damaged or hand-made draft may hold, far beyond what the form lets anyone type.
-enum Hostile { SoftHyphens, CombiningMarks, ZeroWidthSpaces, LongWord, MixedScripts, BidiControls, HanRun };
+// Summaries a damaged or hand-made draft may hold, far beyond what the form lets anyone type: a
+// run of one kind of character, alone or after the letter that starts it.
+enum Hostile {
+    SoftHyphens,
+    SoftHyphensInAWord,
+    CombiningMarks,
+    MarksOnALetter,
+    ArabicMarksOnALetter,
+    ZeroWidthSpaces,
+    LongWord,
+    MixedScripts,
+    BidiControls,
+    HanRun,
+    LineBreaks,
+};
 
 QString hostileText(Hostile kind, int count) {
-    QString text;
-    for (int i = 0; i < count; ++i) {
-        switch (kind) {
-        case SoftHyphens:
-            text += QChar(0x00AD);
-            break;
-        case CombiningMarks:
-            text += QChar(0x0301);
-            break;
-        case ZeroWidthSpaces:
-            text += QChar(0x200B);
-            break;
-        case LongWord:
-            text += QChar(u'a' + i % 26);
-            break;
-        case MixedScripts:
-            text += i % 2 ? QChar(0x05D0 + i % 27) : QChar(u'a' + i % 26);
-            break;
-        case BidiControls:
-            text += i % 2 ? QChar(0x202E) : QChar(u'a' + i % 26);
-            break;
-        case HanRun:
-            text += QChar(0x4E2D);
-            break;
-        }
+    const auto repeated = [count](QStringView unit) {
+        return unit.toString().repeated(count / int(unit.size()));
+    };
+    switch (kind) {
+    case SoftHyphens:
+        return repeated(u"\u00AD");
+    case SoftHyphensInAWord:
+        return u"a"_qs + repeated(u"\u00AD") + u"b"_qs;
+    case CombiningMarks:
+        return repeated(u"\u0301");
+    case MarksOnALetter:
+        return u"e"_qs + repeated(u"\u0301");
+    case ArabicMarksOnALetter:
+        return u"\u0628"_qs + repeated(u"\u0651");
+    case ZeroWidthSpaces:
+        return repeated(u"\u200B");
+    case LongWord:
+        return repeated(u"abcdefghijklmnopqrstuvwxyz");
+    case MixedScripts:
+        return repeated(u"a\u05D0");
+    case BidiControls:
+        return repeated(u"a\u202E");
+    case HanRun:
+        return repeated(u"\u4E2D");
+    case LineBreaks:
+        return repeated(u"a\n");
     }
-    return text;
+    return {};
 }
 
 // One build of the sample with a hostile summary of range(1) characters (range(0) says which).
@@ -236,8 +250,7 @@ BENCHMARK(BM_Japanese)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Arabic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hostile)
     ->ArgNames({"kind", "chars"})
-    ->ArgsProduct({{SoftHyphens, CombiningMarks, ZeroWidthSpaces, LongWord, MixedScripts, BidiControls, HanRun},
-                   {10000, 50000}})
+    ->ArgsProduct({benchmark::CreateDenseRange(SoftHyphens, LineBreaks, 1), {10000, 50000}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 #if defined(__GLIBC__)
