@@ -22,6 +22,12 @@ constexpr int maxContinuing = 30;
 int shapingEnd(const QString& text, int start, int end) {
     int continuing = 0;
     for (int i = start; i < end;) {
+        // Nothing below the combining diacritical marks continues a cluster but the soft hyphen.
+        if (text.at(i).unicode() < 0x0300 && text.at(i) != QChar(softHyphen)) {
+            continuing = 0;
+            ++i;
+            continue;
+        }
         const bool pair = i + 1 < end && text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate();
         const char32_t c = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
         if (continuesCluster(c) || (!pair && isBreakMark(QChar(char16_t(c))))) {
@@ -36,31 +42,21 @@ int shapingEnd(const QString& text, int start, int end) {
     return end;
 }
 
-// The piece's widths, cluster ends and what of it is drawn, in one pass over its glyphs and text.
+// The measures of the piece's glyphs, each cluster's text looked at once.
 void measure(const Text& text, const TextStyle& style, double scale, Piece& piece) {
     const auto& glyphs = piece.shaped->glyphs;
-    const size_t count = glyphs.size();
-    piece.clusterEnds.resize(count);
-    for (size_t g = count; g-- > 0;) {
-        if (g + 1 == count)
-            piece.clusterEnds[g] = piece.end;
-        else if (glyphs[g + 1].cluster != glyphs[g].cluster)
-            piece.clusterEnds[g] = piece.start + int(glyphs[g + 1].cluster);
-        else
-            piece.clusterEnds[g] = piece.clusterEnds[g + 1];
-    }
-    // How many characters of the piece before each offset are not break marks.
-    std::vector<int> drawnBefore(size_t(piece.end - piece.start) + 1, 0);
-    for (int i = piece.start; i < piece.end; ++i)
-        drawnBefore[size_t(i - piece.start) + 1] =
-            drawnBefore[size_t(i - piece.start)] + !isBreakMark(text.text.at(i));
-    piece.drawn.resize(count);
-    piece.widths.resize(count);
-    for (size_t g = 0; g < count; ++g) {
-        const int clusterStart = int(glyphs[g].cluster);
-        const int clusterEnd = piece.clusterEnds[g] - piece.start;
-        piece.drawn[g] = drawnBefore[size_t(clusterEnd)] > drawnBefore[size_t(clusterStart)];
-        piece.widths[g] = piece.drawn[g] ? glyphs[g].advance * scale + style.letterSpacing : 0.0;
+    piece.measures.reserve(glyphs.size());
+    for (size_t g = 0; g < glyphs.size();) {
+        size_t next = g + 1;
+        while (next < glyphs.size() && glyphs[next].cluster == glyphs[g].cluster)
+            ++next;
+        const int clusterStart = piece.start + int(glyphs[g].cluster);
+        const int clusterEnd = next < glyphs.size() ? piece.start + int(glyphs[next].cluster) : piece.end;
+        const QStringView cluster = QStringView(text.text).mid(clusterStart, clusterEnd - clusterStart);
+        const bool drawn = !std::all_of(cluster.begin(), cluster.end(), isBreakMark);
+        for (; g < next; ++g)
+            piece.measures.push_back(
+                {drawn ? glyphs[g].advance * scale + style.letterSpacing : 0.0, clusterEnd, drawn});
     }
 }
 
@@ -81,8 +77,6 @@ void shapeSegment(const Text& text, int start, int end, int contentEnd, std::vec
                     pieceEnd,
                     face.shape(QStringView(text.text).mid(position, pieceEnd - position),
                                text.runs[size_t(run)].context),
-                    {},
-                    {},
                     {}};
         measure(text, style, style.size / face.unitsPerEm(), piece);
         pieces.push_back(std::move(piece));
