@@ -12,9 +12,8 @@ namespace {
 constexpr char16_t softHyphen = 0x00AD;
 
 // HarfBuzz takes time that grows with the square of a run of marks or break marks with no letter
-// before it, and one cluster of many marks costs as much to measure. No text needs more than 30
-// such characters in a row (Unicode's stream-safe limit of normalisation), so a longer run is
-// shaped 30 at a time; text within the limit is shaped whole, as it always was.
+// before it. No text needs more than 30 such characters in a row (Unicode's stream-safe limit of
+// normalisation), so a longer run is shaped 30 at a time; shorter runs are shaped whole, as before.
 constexpr int maxContinuing = 30;
 
 // Where shaping the text [start, end) as one piece stops: before the character that would be the
