@@ -158,6 +158,64 @@ void BM_Large(benchmark::State& state) {
     buildWhileTyping(state, largeProposal());
 }
 
+// Summaries a damaged or hand-made draft may hold, far beyond what the form lets anyone type: a
+// run of one kind of character, alone or after the letter that starts it.
+enum Hostile {
+    SoftHyphens,
+    SoftHyphensInAWord,
+    CombiningMarks,
+    MarksOnALetter,
+    ArabicMarksOnALetter,
+    ZeroWidthSpaces,
+    LongWord,
+    MixedScripts,
+    BidiControls,
+    HanRun,
+    LineBreaks,
+};
+
+QString hostileText(Hostile kind, int count) {
+    const auto repeated = [count](QStringView unit) {
+        return unit.toString().repeated(count / int(unit.size()));
+    };
+    switch (kind) {
+    case SoftHyphens:
+        return repeated(u"\u00AD");
+    case SoftHyphensInAWord:
+        return u"a"_qs + repeated(u"\u00AD") + u"b"_qs;
+    case CombiningMarks:
+        return repeated(u"\u0301");
+    case MarksOnALetter:
+        return u"e"_qs + repeated(u"\u0301");
+    case ArabicMarksOnALetter:
+        return u"\u0628"_qs + repeated(u"\u0651");
+    case ZeroWidthSpaces:
+        return repeated(u"\u200B");
+    case LongWord:
+        return repeated(u"abcdefghijklmnopqrstuvwxyz");
+    case MixedScripts:
+        return repeated(u"a\u05D0");
+    case BidiControls:
+        return repeated(u"a\u202E");
+    case HanRun:
+        return repeated(u"\u4E2D");
+    case LineBreaks:
+        return repeated(u"a\n");
+    }
+    return {};
+}
+
+// One build of the sample with a hostile summary of range(1) characters (range(0) says which).
+void BM_Hostile(benchmark::State& state) {
+    const auto fonts = loadProposalFonts();
+    Proposal proposal = sample();
+    proposal.executiveSummary = hostileText(Hostile(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        const QByteArray pdf = buildProposalPdf(proposal, *fonts, creationTime);
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+}
+
 #if defined(__GLIBC__)
 // Types 20,000 keys into the summary, a new text before every build, starting over at 900
 // characters, and reports how much of the heap the builds' caches still hold afterwards. Run it in
@@ -190,6 +248,11 @@ BENCHMARK(BM_Blank)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Japanese)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Arabic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hostile)
+    ->ArgNames({"kind", "chars"})
+    ->ArgsProduct({benchmark::CreateDenseRange(SoftHyphens, LineBreaks, 1), {10000, 50000}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 #if defined(__GLIBC__)
 BENCHMARK(BM_HeapAfterTyping)->Iterations(1)->Unit(benchmark::kSecond);
 #endif

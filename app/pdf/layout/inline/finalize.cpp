@@ -34,15 +34,15 @@ TextItem textItem(const Text& text, const std::vector<Piece>& pieces, const std:
         const Piece& piece = pieces[size_t(part.piece)];
         const auto& glyphs = piece.shaped->glyphs;
         for (int g = part.begin; g < part.end; ++g) {
-            if (isInvisibleCluster(text, piece, size_t(g)))
+            if (!piece.measures[size_t(g)].drawn)
                 continue;
             const ShapedGlyph& shaped = glyphs[size_t(g)];
             const int cluster = piece.start + int(shaped.cluster);
             const bool firstOfCluster = g == 0 || glyphs[size_t(g - 1)].cluster != shaped.cluster;
-            const int end = clusterEnd(piece, size_t(g));
+            const int end = piece.measures[size_t(g)].clusterEnd;
             double x = pen;
             if (item.rightToLeft) {
-                widths.push_back(piece.widths[size_t(g)]);
+                widths.push_back(piece.measures[size_t(g)].width);
                 xOffsets.push_back(shaped.xOffset * scale);
             } else if (shaped.xOffset != 0) {
                 x += shaped.xOffset * scale;
@@ -53,7 +53,7 @@ TextItem textItem(const Text& text, const std::vector<Piece>& pieces, const std:
                                    .textStart = cluster - itemStart,
                                    .textLength = firstOfCluster ? end - cluster : 0});
             textEnd = std::max(textEnd, end);
-            pen += piece.widths[size_t(g)];
+            pen += piece.measures[size_t(g)].width;
         }
     }
     // Right-to-left glyphs are placed from the item's left edge in the reverse of their logical order.

@@ -41,13 +41,20 @@ struct Text {
     int runAt(int position) const;
 };
 
+// What the layout needs of one shaped glyph of a piece.
+struct GlyphMeasure {
+    double width;   // letter spacing included
+    int clusterEnd; // where the glyph's cluster ends in the paragraph's text
+    bool drawn;     // false when the cluster is nothing but break marks: neither drawn nor given room
+};
+
 // A stretch of text of one run inside one segment (the text between two break opportunities).
 struct Piece {
     int run;
     int start;
     int end;
     std::shared_ptr<const ShapedText> shaped;
-    std::vector<double> widths; // per glyph, letter spacing included
+    std::vector<GlyphMeasure> measures; // per glyph
 };
 
 // A glyph range of one piece placed on a line.

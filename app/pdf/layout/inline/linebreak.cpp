@@ -46,10 +46,10 @@ private:
         double fullWidth = 0;
         for (size_t p = first; p < m_pieces.size(); ++p) {
             const Piece& piece = m_pieces[p];
-            for (size_t g = 0; g < piece.widths.size(); ++g) {
-                fullWidth += piece.widths[g];
+            for (size_t g = 0; g < piece.measures.size(); ++g) {
+                fullWidth += piece.measures[g].width;
                 if (piece.start + int(piece.shaped->glyphs[g].cluster) < contentEnd)
-                    contentWidth += piece.widths[g];
+                    contentWidth += piece.measures[g].width;
             }
         }
 
@@ -60,7 +60,7 @@ private:
         } else {
             m_segments.push_back({m_parts.size(), m_width, m_contentEnd});
             for (size_t p = first; p < m_pieces.size(); ++p)
-                append({int(p), 0, int(m_pieces[p].widths.size())});
+                append({int(p), 0, int(m_pieces[p].measures.size())});
             m_width += fullWidth;
         }
         m_contentEnd = contentEnd;
@@ -101,7 +101,7 @@ private:
                     ++next;
                 double clusterWidth = 0;
                 for (int i = g; i < next; ++i)
-                    clusterWidth += piece.widths[size_t(i)];
+                    clusterWidth += piece.measures[size_t(i)].width;
                 const bool trailing = piece.start + int(glyphs[size_t(g)].cluster) >= contentEnd;
                 if (!trailing && !m_parts.empty() && m_width + clusterWidth > m_maxWidth + epsilon) {
                     m_contentEnd = contentEnd;

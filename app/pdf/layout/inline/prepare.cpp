@@ -29,14 +29,6 @@ bool isAsciiDigit(char32_t c) {
     return c >= u'0' && c <= u'9';
 }
 
-// Marks, joiners and variation selectors belong to the character before them.
-bool continuesCluster(char32_t c) {
-    const int category = QChar::category(c);
-    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
-           category == QChar::Mark_Enclosing || c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) ||
-           (c >= 0xE0100 && c <= 0xE01EF);
-}
-
 bool isCjk(hb_script_t script) {
     return script == HB_SCRIPT_HAN || script == HB_SCRIPT_HIRAGANA || script == HB_SCRIPT_KATAKANA ||
            script == HB_SCRIPT_HANGUL || script == HB_SCRIPT_BOPOMOFO;
@@ -196,11 +188,17 @@ std::vector<std::pair<int, int>> hardLines(QStringView text) {
 } // namespace
 
 int Text::runAt(int position) const {
-    for (size_t i = 0; i < runs.size(); ++i) {
-        if (position < runs[i].end)
-            return int(i);
-    }
-    return int(runs.size()) - 1;
+    // Run ends never decrease: the first run ending after position holds it.
+    const auto run = std::upper_bound(runs.begin(), runs.end(), position,
+                                      [](int at, const Run& candidate) { return at < candidate.end; });
+    return run == runs.end() ? int(runs.size()) - 1 : int(run - runs.begin());
+}
+
+bool continuesCluster(char32_t c) {
+    const int category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing || c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) ||
+           (c >= 0xE0100 && c <= 0xE01EF);
 }
 
 Text prepareText(const ParagraphBlock& paragraph) {

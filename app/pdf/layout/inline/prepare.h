@@ -2,8 +2,6 @@
 
 #include "app/pdf/layout/inline/inline_text.h"
 
-#include <QStringView>
-
 #include <utility>
 #include <vector>
 
@@ -18,5 +16,8 @@ namespace ventrale::layout::inline_text {
 // hangul, else the forms of the style's reader language when that is Japanese, Korean or Chinese,
 // else its Simplified Chinese forms. Throws std::invalid_argument when a run has no face.
 Text prepareText(const ParagraphBlock& paragraph);
+
+// Whether c belongs to the character before it: marks, joiners and variation selectors.
+bool continuesCluster(char32_t c);
 
 } // namespace ventrale::layout::inline_text
