@@ -19,7 +19,10 @@ using namespace ventrale;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Qt finds its image plug-ins through the application.
-    static QCoreApplication app(*argc, *argv);
+    // libFuzzer ends with exit(): an application destroyed then would outlive Qt's own static
+    // data and crash, so it stays until the process is gone.
+    static QCoreApplication* app = new QCoreApplication(*argc, *argv);
+    Q_UNUSED(app);
     return 0;
 }
 

@@ -68,7 +68,10 @@ Proposal proposalFrom(FuzzedDataProvider& provider) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    // libFuzzer ends with exit(): an application destroyed then would outlive Qt's own static
+    // data and crash, so it stays until the process is gone.
+    static QGuiApplication* app = new QGuiApplication(*argc, *argv);
+    Q_UNUSED(app);
     fonts = loadProposalFonts();
     return 0;
 }
