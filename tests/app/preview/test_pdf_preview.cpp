@@ -76,6 +76,17 @@ struct ControlledRenderer {
     }
 };
 
+// A render's future, ended in the two steps a worker thread takes: marked finished first, and
+// what was hooked onto it run after. A view that hooks on in between sees a finished render.
+struct SplitFinishedRender : QFutureInterface<std::optional<RenderedPages>> {
+    void markFinished(std::optional<RenderedPages> rendered) {
+        reportStarted();
+        reportResult(std::move(rendered));
+        QFutureInterfaceBase::reportFinished();
+    }
+    void runWhatWasHookedOn() { runContinuation(); }
+};
+
 bool placeholderShown(const PdfPreview& preview) {
     const auto* label = preview.findChild<QLabel*>();
     return label && label->isVisible() && label->text() == QStringLiteral("Preparing preview…");
@@ -305,6 +316,36 @@ private Q_SLOTS:
             preview.setPdfBytes(pdfOf(pages));
         QVERIFY(recording.settled());
         QCOMPARE(preview.pageImages().size(), size_t(4));
+    }
+
+    // The worker thread marks the render finished just as the view hooks onto it; the render
+    // reaches the view once, whichever of the two then runs what was hooked on.
+    void renderFinishingWhileItIsHookedOnIsDeliveredOnce() {
+        SplitFinishedRender render;
+        PdfPreview preview([&render](const RenderRequest& request) {
+            render.markFinished(renderPages(request));
+            return render.future();
+        });
+        int finished = 0;
+        QObject::connect(&preview, &PdfPreview::renderFinished, &preview, [&finished] { ++finished; });
+        showAt(preview, 600);
+        preview.setPdfBytes(pdfOf(1));
+        render.runWhatWasHookedOn();
+        QTRY_COMPARE(finished, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(finished, 1);
+        QCOMPARE(preview.pageImages().size(), size_t(1));
+    }
+
+    void renderEndingAfterTheViewIsGoneIsDropped() {
+        ControlledRenderer controlled;
+        {
+            PdfPreview preview(controlled.renderer());
+            showAt(preview, 600);
+            preview.setPdfBytes(pdfOf(1));
+        }
+        QCOMPARE(controlled.pending.size(), size_t(1));
+        controlled.finish(0);
     }
 
     void failedRenderKeepsThePreviousPages() {
