@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <stdexcept>
 
 using namespace ventrale;
 
@@ -346,6 +347,34 @@ private Q_SLOTS:
         }
         QCOMPARE(controlled.pending.size(), size_t(1));
         controlled.finish(0);
+    }
+
+    // A render that is cancelled or throws ends without pages: those on show stay, and its end is
+    // still reported.
+    void abortedRenderKeepsThePagesAndEnds_data() {
+        QTest::addColumn<bool>("throws");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("threw") << true;
+    }
+    void abortedRenderKeepsThePagesAndEnds() {
+        QFETCH(bool, throws);
+        ControlledRenderer controlled;
+        PdfPreview preview(controlled.renderer());
+        QSignalSpy ended(&preview, &PdfPreview::renderFinished);
+        showAt(preview, 600);
+        preview.setPdfBytes(pdfOf(2));
+        controlled.finish(0);
+        QCOMPARE(preview.pageImages().size(), size_t(2));
+
+        preview.setPdfBytes(pdfOf(3));
+        QPromise<std::optional<RenderedPages>>& aborted = *controlled.pending.at(1).promise;
+        if (throws)
+            aborted.setException(std::make_exception_ptr(std::runtime_error("render failed")));
+        else
+            aborted.future().cancel();
+        aborted.finish();
+        QTRY_COMPARE(ended.count(), 2);
+        QCOMPARE(preview.pageImages().size(), size_t(2));
     }
 
     void failedRenderKeepsThePreviousPages() {
