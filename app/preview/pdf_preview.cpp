@@ -5,11 +5,10 @@
 #include "app/preview/page_column.h"
 #include "app/preview/preview_geometry.h"
 
-#include <QApplication>
 #include <QFocusEvent>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -28,6 +27,13 @@ constexpr int scrollBarInset = 1;
 constexpr int scrollBarLingerMs = 1000;
 constexpr qreal focusRingWidth = 2;
 constexpr qreal focusRingRadius = 10;
+
+// A render's pages; nothing when it failed, threw or was cancelled.
+std::optional<RenderedPages> takeRendered(QFuture<std::optional<RenderedPages>> future) {
+    if (!future.isValid() || future.isCanceled() || future.resultCount() == 0)
+        return std::nullopt;
+    return future.takeResult();
+}
 
 } // namespace
 
@@ -236,13 +242,17 @@ void PdfPreview::startRender() {
     request.pageWidth = m_lastWidth;
     request.scale = renderScale(devicePixelRatioF());
     request.stillNewest = [newest = m_newestGeneration, generation] { return newest->load() == generation; };
-    // The application, not the view, is the continuation's context: a context destroyed before
-    // the render ends trips an assertion inside Qt. A view that has gone away drops the result.
-    m_renderer(std::move(request))
-        .then(qApp, [view = QPointer<PdfPreview>(this), generation](std::optional<RenderedPages> rendered) {
-            if (view)
-                view->applyRender(generation, std::move(rendered));
-        });
+    // A watcher per render, so that every render reports its end, owned by the view, so that one
+    // still running when the view goes away is dropped with it. Not a continuation: in Qt 6.4 a
+    // continuation attached just as the render ends can run a second time, its state already moved
+    // out, and crash.
+    auto* watcher = new QFutureWatcher<std::optional<RenderedPages>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        std::optional<RenderedPages> rendered = takeRendered(watcher->future());
+        watcher->deleteLater();
+        applyRender(generation, std::move(rendered));
+    });
+    watcher->setFuture(m_renderer(std::move(request)));
 }
 
 void PdfPreview::applyRender(quint64 generation, std::optional<RenderedPages> rendered) {

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <stdexcept>
 
 using namespace ventrale;
 
@@ -74,6 +75,17 @@ struct ControlledRenderer {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
+};
+
+// A render's future, ended in the two steps a worker thread takes: marked finished first, and
+// what was hooked onto it run after. A view that hooks on in between sees a finished render.
+struct SplitFinishedRender : QFutureInterface<std::optional<RenderedPages>> {
+    void markFinished(std::optional<RenderedPages> rendered) {
+        reportStarted();
+        reportResult(std::move(rendered));
+        QFutureInterfaceBase::reportFinished();
+    }
+    void runWhatWasHookedOn() { runContinuation(); }
 };
 
 bool placeholderShown(const PdfPreview& preview) {
@@ -305,6 +317,64 @@ private Q_SLOTS:
             preview.setPdfBytes(pdfOf(pages));
         QVERIFY(recording.settled());
         QCOMPARE(preview.pageImages().size(), size_t(4));
+    }
+
+    // The worker thread marks the render finished just as the view hooks onto it; the render
+    // reaches the view once, whichever of the two then runs what was hooked on.
+    void renderFinishingWhileItIsHookedOnIsDeliveredOnce() {
+        SplitFinishedRender render;
+        PdfPreview preview([&render](const RenderRequest& request) {
+            render.markFinished(renderPages(request));
+            return render.future();
+        });
+        int finished = 0;
+        QObject::connect(&preview, &PdfPreview::renderFinished, &preview, [&finished] { ++finished; });
+        showAt(preview, 600);
+        preview.setPdfBytes(pdfOf(1));
+        render.runWhatWasHookedOn();
+        QTRY_COMPARE(finished, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(finished, 1);
+        QCOMPARE(preview.pageImages().size(), size_t(1));
+    }
+
+    void renderEndingAfterTheViewIsGoneIsDropped() {
+        ControlledRenderer controlled;
+        {
+            PdfPreview preview(controlled.renderer());
+            showAt(preview, 600);
+            preview.setPdfBytes(pdfOf(1));
+        }
+        QCOMPARE(controlled.pending.size(), size_t(1));
+        controlled.finish(0);
+    }
+
+    // A render that is cancelled or throws ends without pages: those on show stay, and its end is
+    // still reported.
+    void abortedRenderKeepsThePagesAndEnds_data() {
+        QTest::addColumn<bool>("throws");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("threw") << true;
+    }
+    void abortedRenderKeepsThePagesAndEnds() {
+        QFETCH(bool, throws);
+        ControlledRenderer controlled;
+        PdfPreview preview(controlled.renderer());
+        QSignalSpy ended(&preview, &PdfPreview::renderFinished);
+        showAt(preview, 600);
+        preview.setPdfBytes(pdfOf(2));
+        controlled.finish(0);
+        QCOMPARE(preview.pageImages().size(), size_t(2));
+
+        preview.setPdfBytes(pdfOf(3));
+        QPromise<std::optional<RenderedPages>>& aborted = *controlled.pending.at(1).promise;
+        if (throws)
+            aborted.setException(std::make_exception_ptr(std::runtime_error("render failed")));
+        else
+            aborted.future().cancel();
+        aborted.finish();
+        QTRY_COMPARE(ended.count(), 2);
+        QCOMPARE(preview.pageImages().size(), size_t(2));
     }
 
     void failedRenderKeepsThePreviousPages() {
