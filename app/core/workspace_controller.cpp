@@ -1,5 +1,7 @@
 #include "app/core/workspace_controller.h"
 
+#include "app/base/when_finished.h"
+
 #include "app/pdf/proposal_pdf.h"
 #include "app/pdf/totals.h"
 #include "app/storage/document_store.h"
@@ -315,17 +317,17 @@ QFuture<void> WorkspaceController::deleteSaved(const HistoryEntry& entry) {
     const auto promise = startedPromise<void>();
     // The list is written as it stands when the write starts, so that a save made meanwhile is kept.
     const auto writeHistory = [this, promise] {
-        d->store->write(historyDocument, historyText(d->history))
-            .then(this, [this, promise](QFuture<void> written) {
-                if (succeeded(written))
-                    setStatus(QStringLiteral("Saved ") + d->descriptor.itemWord +
-                              QStringLiteral(" deleted."));
-                promise->finish();
-            });
+        whenFinished(d->store->write(historyDocument, historyText(d->history)), this,
+                     [this, promise](QFuture<void> written) {
+                         if (succeeded(written))
+                             setStatus(QStringLiteral("Saved ") + d->descriptor.itemWord +
+                                       QStringLiteral(" deleted."));
+                         promise->finish();
+                     });
     };
     if (d->currentId == id) {
         d->currentId.reset();
-        d->store->remove(currentDocument).then(this, [promise, writeHistory](QFuture<void> removed) {
+        whenFinished(d->store->remove(currentDocument), this, [promise, writeHistory](QFuture<void> removed) {
             if (succeeded(removed))
                 writeHistory();
             else
@@ -380,26 +382,27 @@ void WorkspaceController::saveEntry(bool quiet, std::function<void(bool saved)> 
         const bool withCurrent = d->currentOnDiskMayBeStale();
         writeDraft([finish, withCurrent](bool written) { finish(written || !withCurrent); });
     };
-    d->store->write(historyDocument, historyText(d->history))
-        .then(this, [this, finish, draftThenFinish](QFuture<void> written) {
-            if (!succeeded(written))
-                return finish(false);
-            // This save writes "current" and the draft as well, also into a folder made again.
-            d->foldersMadeSeen = d->store->foldersMade();
-            // The saved list is on disk: a failure of an earlier save no longer holds.
-            if (d->status == saveFailedStatus)
-                d->status.clear();
-            // When the proposal was replaced, "current" is written together with its draft;
-            // writing it here, before that draft, would tie the draft on disk to this entry.
-            if (!d->currentId || *d->currentId != d->history.front().id || d->currentOnDiskMayBeStale())
-                return draftThenFinish();
-            d->store->write(currentDocument, *d->currentId)
-                .then(this, [finish, draftThenFinish](QFuture<void> written) {
-                    if (!succeeded(written))
-                        return finish(false);
-                    draftThenFinish();
-                });
-        });
+    whenFinished(d->store->write(historyDocument, historyText(d->history)), this,
+                 [this, finish, draftThenFinish](QFuture<void> written) {
+                     if (!succeeded(written))
+                         return finish(false);
+                     // This save writes "current" and the draft as well, also into a folder made again.
+                     d->foldersMadeSeen = d->store->foldersMade();
+                     // The saved list is on disk: a failure of an earlier save no longer holds.
+                     if (d->status == saveFailedStatus)
+                         d->status.clear();
+                     // When the proposal was replaced, "current" is written together with its draft;
+                     // writing it here, before that draft, would tie the draft on disk to this entry.
+                     if (!d->currentId || *d->currentId != d->history.front().id ||
+                         d->currentOnDiskMayBeStale())
+                         return draftThenFinish();
+                     whenFinished(d->store->write(currentDocument, *d->currentId), this,
+                                  [finish, draftThenFinish](QFuture<void> written) {
+                                      if (!succeeded(written))
+                                          return finish(false);
+                                      draftThenFinish();
+                                  });
+                 });
 }
 
 QFuture<void> WorkspaceController::saveDraft() {
@@ -421,21 +424,21 @@ void WorkspaceController::writeDraft(std::function<void(bool written)> done) {
     changes.push_back({draftDocument, draftText(d->proposal)});
     if (withCurrent && d->currentId)
         changes.push_back({currentDocument, *d->currentId});
-    d->store->apply(std::move(changes))
-        .then(this, [this, done = std::move(done), replacement, withCurrent](QFuture<void> applied) {
-            const bool written = succeeded(applied);
-            if (written && withCurrent)
-                d->replacementOnDisk = std::max(d->replacementOnDisk, replacement);
-            if (written)
-                rewriteWhatTheFolderLost();
-            // A failed save of the saved list stays on the status line until the next edit or a
-            // save that succeeds: a draft written meanwhile does not mend it.
-            if (!(written && d->status == saveFailedStatus))
-                d->status = written ? draftSavedStatus : draftFailedStatus;
-            notify();
-            if (done)
-                done(written);
-        });
+    whenFinished(d->store->apply(std::move(changes)), this,
+                 [this, done = std::move(done), replacement, withCurrent](QFuture<void> applied) {
+                     const bool written = succeeded(applied);
+                     if (written && withCurrent)
+                         d->replacementOnDisk = std::max(d->replacementOnDisk, replacement);
+                     if (written)
+                         rewriteWhatTheFolderLost();
+                     // A failed save of the saved list stays on the status line until the next edit or a
+                     // save that succeeds: a draft written meanwhile does not mend it.
+                     if (!(written && d->status == saveFailedStatus))
+                         d->status = written ? draftSavedStatus : draftFailedStatus;
+                     notify();
+                     if (done)
+                         done(written);
+                 });
 }
 
 // A write that had to make the folder again found it gone, and the saved list and "current" with
@@ -504,19 +507,21 @@ void WorkspaceController::removeLogo() {
 void WorkspaceController::buildPdf(
     std::function<void(const QByteArray& bytes, std::exception_ptr failure)> done) {
     // The copy shares its text buffers until the worker makes a deep copy of its own.
-    QtConcurrent::run(&d->builds, [proposal = d->proposal, fonts = d->fonts, loader = d->fontLoader,
-                                   options = d->buildOptions, build = d->descriptor.buildPdf] {
-        BuildResult result;
-        try {
-            result.fonts = fonts ? fonts : loader();
-            result.bytes = build(deepCopy(proposal), *result.fonts, options);
-        } catch (const std::exception&) {
-            // A proposal that cannot be laid out, fonts that cannot be read, a PDF too large to
-            // make: the caller hears of it.
-            result.failure = std::current_exception();
-        }
-        return result;
-    }).then(this, [this, done = std::move(done)](const BuildResult& result) {
+    const QFuture<BuildResult> built =
+        QtConcurrent::run(&d->builds, [proposal = d->proposal, fonts = d->fonts, loader = d->fontLoader,
+                                       options = d->buildOptions, build = d->descriptor.buildPdf] {
+            BuildResult result;
+            try {
+                result.fonts = fonts ? fonts : loader();
+                result.bytes = build(deepCopy(proposal), *result.fonts, options);
+            } catch (const std::exception&) {
+                // A proposal that cannot be laid out, fonts that cannot be read, a PDF too large to
+                // make: the caller hears of it.
+                result.failure = std::current_exception();
+            }
+            return result;
+        });
+    whenResult(built, this, [this, done = std::move(done)](const BuildResult& result) {
         if (!d->fonts)
             d->fonts = result.fonts;
         done(result.bytes, result.failure);
@@ -632,12 +637,12 @@ QFuture<void> WorkspaceController::loadSavedState() {
         notify();
         buildPreview([promise] { promise->finish(); });
     };
-    draft.then(this, [this, history, current, finish](const std::optional<QString>& text) mutable {
+    whenResult(draft, this, [this, history, current, finish](const std::optional<QString>& text) {
         loadDraft(text);
-        history.then(this, [this, current, finish](const std::optional<QString>& text) mutable {
+        whenResult(history, this, [this, current, finish](const std::optional<QString>& text) {
             if (!loadHistory(text))
                 return finish();
-            current.then(this, [this, finish](const std::optional<QString>& id) {
+            whenResult(current, this, [this, finish](const std::optional<QString>& id) {
                 d->currentId = id;
                 finish();
             });

@@ -1,12 +1,12 @@
 #include "app/preview/pdf_preview.h"
 
 #include "app/base/translate.h"
+#include "app/base/when_finished.h"
 #include "app/frame/theme_manager.h"
 #include "app/preview/page_column.h"
 #include "app/preview/preview_geometry.h"
 
 #include <QFocusEvent>
-#include <QFutureWatcher>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
@@ -242,17 +242,11 @@ void PdfPreview::startRender() {
     request.pageWidth = m_lastWidth;
     request.scale = renderScale(devicePixelRatioF());
     request.stillNewest = [newest = m_newestGeneration, generation] { return newest->load() == generation; };
-    // A watcher per render, so that every render reports its end, owned by the view, so that one
-    // still running when the view goes away is dropped with it. Not a continuation: in Qt 6.4 a
-    // continuation attached just as the render ends can run a second time, its state already moved
-    // out, and crash.
-    auto* watcher = new QFutureWatcher<std::optional<RenderedPages>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-        std::optional<RenderedPages> rendered = takeRendered(watcher->future());
-        watcher->deleteLater();
-        applyRender(generation, std::move(rendered));
-    });
-    watcher->setFuture(m_renderer(std::move(request)));
+    // Every render reports its end; one still running when the view goes away is dropped with it.
+    whenFinished(m_renderer(std::move(request)), this,
+                 [this, generation](QFuture<std::optional<RenderedPages>> rendered) {
+                     applyRender(generation, takeRendered(std::move(rendered)));
+                 });
 }
 
 void PdfPreview::applyRender(quint64 generation, std::optional<RenderedPages> rendered) {

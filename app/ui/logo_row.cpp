@@ -1,6 +1,7 @@
 #include "app/ui/logo_row.h"
 
 #include "app/base/translate.h"
+#include "app/base/when_finished.h"
 #include "app/frame/icons.h"
 #include "app/frame/style.h"
 #include "app/frame/theme_manager.h"
@@ -8,14 +9,12 @@
 #include "app/ui/logo_pipeline.h"
 #include "app/ui/message_bar.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QtConcurrent>
 
@@ -113,18 +112,18 @@ void LogoRow::pickFile(const QString& path) {
         return;
     }
     // The worker gets bytes of its own and shares nothing with this thread.
-    QtConcurrent::run([bytes = QByteArray(bytes.constData(), bytes.size())]() -> std::optional<QByteArray> {
-        try {
-            return processLogo(bytes);
-        } catch (...) {
-            return std::nullopt;
-        }
-    }).then(qApp, [row = QPointer<LogoRow>(this), generation](const std::optional<QByteArray>& image) {
-        if (!row)
-            return;
+    const QFuture<std::optional<QByteArray>> processed = QtConcurrent::run(
+        [bytes = QByteArray(bytes.constData(), bytes.size())]() -> std::optional<QByteArray> {
+            try {
+                return processLogo(bytes);
+            } catch (...) {
+                return std::nullopt;
+            }
+        });
+    whenResult(processed, this, [this, generation](const std::optional<QByteArray>& image) {
         if (!image)
-            showTransientMessage(row, notAnImageText());
-        row->endPick(generation, image);
+            showTransientMessage(this, notAnImageText());
+        endPick(generation, image);
     });
 }
 

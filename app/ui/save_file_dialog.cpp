@@ -1,7 +1,9 @@
 #include "app/ui/save_file_dialog.h"
 
 #include "app/base/translate.h"
+#include "app/base/when_finished.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -59,10 +61,12 @@ QFuture<SaveOutcome> FileSaveDialog::save(const QString& suggestedName, const QB
             return;
         }
         const QString path = chosen.front();
-        QtConcurrent::run([path, bytes] {
+        const QFuture<SaveOutcome> written = QtConcurrent::run([path, bytes] {
             writeFileAtomically(path, bytes);
             return SaveOutcome::Saved;
-        }).then([promise](QFuture<SaveOutcome> written) {
+        });
+        // The promise is kept whatever becomes of the dialog.
+        whenFinished(written, qApp, [promise](QFuture<SaveOutcome> written) {
             try {
                 promise->addResult(written.result());
             } catch (...) {

@@ -1,12 +1,33 @@
 #include "app/base/number_text.h"
 #include "app/base/text.h"
 #include "app/base/translate.h"
+#include "app/base/when_finished.h"
 
+#include <QFutureInterface>
 #include <QTest>
 
 #include <limits>
+#include <memory>
 
 using namespace ventrale;
+
+namespace {
+
+// Work that ends in two steps, as a worker thread ends it: marked finished, then what was hooked on
+// is run. Hooking on between the two is where a continuation of Qt 6.4 runs twice.
+struct SplitFinishedWork : QFutureInterface<int> {
+    void markFinished(bool withResult) {
+        reportStarted();
+        if (withResult)
+            reportResult(7);
+        else
+            cancel();
+        QFutureInterfaceBase::reportFinished();
+    }
+    void runWhatWasHookedOn() { runContinuation(); }
+};
+
+} // namespace
 
 class TestBase : public QObject {
     Q_OBJECT
@@ -48,6 +69,40 @@ private Q_SLOTS:
         QCOMPARE(translate(QStringLiteral("{n} of {n} {cur}"), {{"n", "2"}, {"cur", "USD"}}),
                  QStringLiteral("2 of 2 USD"));
         QCOMPARE(translate(QStringLiteral("Visual design")), QStringLiteral("Visual design"));
+    }
+
+    // Whenever the work ends, before, between the two steps of its end or after the hook, the hook
+    // is called once; with no result, whenResult calls nothing; with the context gone, neither does.
+    void finishedWorkIsHeardOfOnce_data() {
+        QTest::addColumn<bool>("endsBeforeTheHook");
+        QTest::addColumn<bool>("withResult");
+        QTest::addColumn<bool>("contextGoes");
+        QTest::newRow("ends as it is hooked on") << true << true << false;
+        QTest::newRow("ends later") << false << true << false;
+        QTest::newRow("cancelled") << true << false << false;
+        QTest::newRow("context gone first") << false << true << true;
+    }
+    void finishedWorkIsHeardOfOnce() {
+        QFETCH(bool, endsBeforeTheHook);
+        QFETCH(bool, withResult);
+        QFETCH(bool, contextGoes);
+        SplitFinishedWork work;
+        auto context = std::make_unique<QObject>();
+        int finished = 0;
+        QList<int> results;
+        if (endsBeforeTheHook)
+            work.markFinished(withResult);
+        whenFinished(work.future(), context.get(), [&finished](QFuture<int>) { ++finished; });
+        whenResult(work.future(), context.get(), [&results](int result) { results.append(result); });
+        if (contextGoes)
+            context.reset();
+        if (!endsBeforeTheHook)
+            work.markFinished(withResult);
+        work.runWhatWasHookedOn();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(finished, contextGoes ? 0 : 1);
+        QCOMPARE(results, (withResult && !contextGoes) ? QList<int>{7} : QList<int>{});
     }
 };
 
