@@ -254,19 +254,20 @@ private Q_SLOTS:
 
     // English, whether the proposal says so, says nothing or names a language there is none of,
     // is the document made before proposals had a language, to the byte: these are the digests of
-    // what the program wrote for these proposals then.
+    // what the program wrote for these proposals then, renewed only when the bytes of every
+    // document changed on purpose (the last time: zlib's window and hash sized to each stream).
     void englishIsTheDocumentOfOldToTheByte_data() {
         QTest::addColumn<QString>("templateName");
         QTest::addColumn<QByteArray>("digest");
         QTest::newRow("classic") << u"classic"_qs
                                  << QByteArray(
-                                        "3cf1f172d93948f4fb71eec6641a3ec6d3149b085b4706c3d56cc67535e804de");
+                                        "96e5aaa7a1dae7af6faae29339244b91b3607f2b11b3183bd4e5646654287ea2");
         QTest::newRow("modern") << u"modern"_qs
                                 << QByteArray(
-                                       "8b4638ef316fe452f498a0eeb4408679ad617541b74e3ce602cca38de2051740");
+                                       "bee46d31826204504007fc6cebfa5ee2ee8f39366ea2e468d345c712b972d353");
         QTest::newRow("minimal") << u"minimal"_qs
                                  << QByteArray(
-                                        "8d55d2d16a372f1cd136e7cdedd164c37da099199e439328fc3e7f0f8bee78eb");
+                                        "c3b21601c7f6143a05da1f2ed091608c6fda7ff7e94317e711112b4f3c06e723");
     }
     void englishIsTheDocumentOfOldToTheByte() {
         QFETCH(QString, templateName);
