@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/pdf/layout/color.h"
 #include "app/pdf/layout/fallback_faces.h"
 #include "app/pdf/layout/font_face.h"
 
 #include <QByteArray>
-#include <QColor>
 #include <QString>
 
 #include <optional>
@@ -15,10 +15,10 @@
 // Every length is in PDF points. Example:
 //
 //     using namespace ventrale::layout;
-//     TextStyle body{.face = fonts.regular, .size = 8.5, .color = QColor(0x5F, 0x6D, 0x80),
+//     TextStyle body{.face = fonts.regular, .size = 8.5, .color = Color(0x5F, 0x6D, 0x80),
 //                    .lineHeight = 1.72};
 //     Block header{BoxBlock{.padding = {.top = 20, .bottom = 9},
-//                           .border = {.top = QColor(0xED, 0xF1, 0xF5)},
+//                           .border = {.top = Color(0xED, 0xF1, 0xF5)},
 //                           .content = {Block{RowBlock{.cross = CrossAlign::Centre,
 //                                                      .children = {badge, Block::flex(title)}}}}}};
 //     Block text{ParagraphBlock{.runs = {{QStringLiteral("Hello\nworld"), body}}}};
@@ -41,12 +41,12 @@ struct Edges {
 // Each side that has a colour gets a solid 1 pt border, drawn inside the box's outline. Four sides of
 // one colour follow the corner radius; single sides are straight rules.
 struct Borders {
-    std::optional<QColor> left{};
-    std::optional<QColor> top{};
-    std::optional<QColor> right{};
-    std::optional<QColor> bottom{};
+    std::optional<Color> left{};
+    std::optional<Color> top{};
+    std::optional<Color> right{};
+    std::optional<Color> bottom{};
 
-    static Borders all(const QColor& c) { return {c, c, c, c}; }
+    static Borders all(const Color& c) { return {c, c, c, c}; }
 };
 
 // How children sit across a row (vertically) or a column (horizontally).
@@ -68,7 +68,7 @@ struct TextStyle {
     const FallbackFaces* fallback = nullptr;
     hb_language_t readerLanguage = HB_LANGUAGE_INVALID;
     double size = 10;
-    QColor color = Qt::black;
+    Color color{};
     double letterSpacing = 0; // added after every glyph
     double lineHeight = 1.4;  // a multiple of the size; (lineHeight - 1) * size goes between lines
 };
@@ -109,7 +109,7 @@ struct ParagraphBlock {
 struct BoxBlock {
     Edges padding{};
     Edges margin{};
-    std::optional<QColor> fill{};
+    std::optional<Color> fill{};
     Borders border{};
     double radius = 0;
     std::optional<double> width{};  // border box width

@@ -117,13 +117,13 @@ void appendTextLiteral(QByteArray& out, const QString& text) {
     out += ')';
 }
 
-QByteArray colorComponents(const QColor& color) {
+QByteArray colorComponents(double red, double green, double blue) {
     QByteArray out;
-    appendNumber(out, color.redF());
+    appendNumber(out, red);
     out += ' ';
-    appendNumber(out, color.greenF());
+    appendNumber(out, green);
     out += ' ';
-    appendNumber(out, color.blueF());
+    appendNumber(out, blue);
     return out;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QColor>
 #include <QString>
 
 // The lexical pieces of PDF: numbers, names, strings.
@@ -22,7 +21,7 @@ QByteArray textString(const QString& text);
 void appendTextLiteral(QByteArray& out, const QString& text);
 
 // "r g b" with components 0..1.
-QByteArray colorComponents(const QColor& color);
+QByteArray colorComponents(double red, double green, double blue);
 
 // Four hex digits per UTF-16 unit, upper case.
 QByteArray utf16Hex(QStringView text);

@@ -49,7 +49,7 @@ Block fixedBox(double width, double height) {
     BoxBlock box;
     box.width = width;
     box.height = height;
-    box.fill = QColor(Qt::gray);
+    box.fill = Color(0xA0, 0xA0, 0xA4);
     return Block{box};
 }
 
@@ -430,7 +430,7 @@ private Q_SLOTS:
         box.width = 100;
         box.height = 50;
         box.radius = 10;
-        box.border = Borders::all(QColor(0xE3, 0xED, 0xF0));
+        box.border = Borders::all(Color(0xE3, 0xED, 0xF0));
         const Frame frame = layoutBlock(Block{box}, {500});
         const auto& stroke = std::get<StrokeItem>(frame.items.at(0));
         QCOMPARE(stroke.rect, QRectF(0.5, 0.5, 99, 49));
@@ -442,7 +442,7 @@ private Q_SLOTS:
         table.columns = {TableColumn{39}, TableColumn{}, TableColumn{90}};
         BoxBlock cell;
         cell.padding = {7, 9, 7, 9};
-        cell.border.bottom = QColor(0xED, 0xF1, 0xF5);
+        cell.border.bottom = Color(0xED, 0xF1, 0xF5);
         BoxBlock tall = cell;
         tall.content = {
             text(QStringLiteral("one two three four five six seven eight nine ten eleven twelve thirteen "
@@ -519,7 +519,7 @@ private Q_SLOTS:
 
     void decoratedBoxMovesWhole() {
         BoxBlock card;
-        card.fill = QColor(0xFB, 0xFC, 0xFE);
+        card.fill = Color(0xFB, 0xFC, 0xFE);
         card.padding = Edges::all(10);
         card.content = {text(QStringLiteral("one\ntwo\nthree"))};
         const LaidOutPages pages = layoutPages(flowOf({gap(0, 700), Block{card}}));

@@ -4,9 +4,7 @@
 #include "app/pdf/writer/pdf_image.h"
 #include "app/pdf/writer/pdf_syntax.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -15,14 +13,6 @@
 using namespace ventrale::pdf;
 
 namespace {
-
-QByteArray encode(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 std::shared_ptr<const ventrale::font::FontProgram> regular() {
     static const auto program = [] {
@@ -216,9 +206,7 @@ private Q_SLOTS:
     }
 
     void translucentPixelsGetASoftMask() {
-        QImage image(3, 2, QImage::Format_ARGB32);
-        image.fill(qRgba(255, 0, 0, 128));
-        const auto prepared = encodePdfImage(image, encode(image, "PNG"));
+        const auto prepared = encodePdfImage(3, 2, 4, QByteArray("\xFF\x00\x00\x80", 4).repeated(6));
         QCOMPARE(prepared->filter, QByteArray("FlateDecode"));
         QCOMPARE(prepared->colorSpace, QByteArray("DeviceRGB"));
         QCOMPARE(inflate(prepared->data), QByteArray("\xFF\x00\x00\xFF\x00\x00\xFF\x00\x00"
@@ -227,30 +215,46 @@ private Q_SLOTS:
         QCOMPARE(inflate(prepared->softMask), QByteArray(6, char(128)));
     }
 
+    void grayPixelsAreOneComponent_data() {
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<QByteArray>("samples");
+        QTest::newRow("grey") << 1 << QByteArray(2, char(0x40));
+        QTest::newRow("red, green and blue alike") << 3 << QByteArray(6, char(0x40));
+    }
     void grayPixelsAreOneComponent() {
-        QImage image(2, 1, QImage::Format_Grayscale8);
-        image.fill(0x40);
-        const auto prepared = encodePdfImage(image, {});
+        QFETCH(int, channels);
+        QFETCH(QByteArray, samples);
+        const auto prepared = encodePdfImage(2, 1, channels, samples);
         QCOMPARE(prepared->colorSpace, QByteArray("DeviceGray"));
         QCOMPARE(inflate(prepared->data), QByteArray(2, char(0x40)));
         QVERIFY(prepared->softMask.isEmpty());
     }
 
-    // JPEG bytes pass through as they are; without them (pixels turned to the file's orientation)
-    // the same pixels are deflated.
-    void jpegPassesThroughOnlyAsStored() {
-        QImage image(16, 8, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        const QByteArray jpeg = encode(image, "JPEG");
-        const QImage pixels = QImage::fromData(jpeg);
-        const auto stored = encodePdfImage(pixels, jpeg);
-        QCOMPARE(stored->filter, QByteArray("DCTDecode"));
-        QCOMPARE(stored->colorSpace, QByteArray("DeviceRGB"));
-        QCOMPARE(stored->data, jpeg);
-        QCOMPARE(stored->width, 16);
-        const auto turned = encodePdfImage(pixels, {});
-        QCOMPARE(turned->filter, QByteArray("FlateDecode"));
-        QCOMPARE(inflate(turned->data).size(), 16 * 8 * 3);
+    void opaqueColourHasNoSoftMask() {
+        const auto prepared = encodePdfImage(1, 2, 4, QByteArray("\x10\x20\x30\xFF\x40\x50\x60\xFF", 8));
+        QCOMPARE(prepared->colorSpace, QByteArray("DeviceRGB"));
+        QCOMPARE(inflate(prepared->data), QByteArray("\x10\x20\x30\x40\x50\x60", 6));
+        QVERIFY(prepared->softMask.isEmpty());
+    }
+
+    // An image drawn with an orientation maps its stored corners to the turned rectangle: the
+    // first row of a quarter turn clockwise (Exif 6) runs down the right edge.
+    void imagesAreDrawnTurnedByTheirOrientation_data() {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QByteArray>("matrix");
+        QTest::newRow("as stored") << 1 << QByteArray("20 0 0 10 100 200 cm");
+        QTest::newRow("mirrored") << 2 << QByteArray("-20 0 0 10 120 200 cm");
+        QTest::newRow("half turn") << 3 << QByteArray("-20 0 0 -10 120 210 cm");
+        QTest::newRow("quarter turn clockwise") << 6 << QByteArray("0 -10 20 0 100 210 cm");
+        QTest::newRow("quarter turn anticlockwise") << 8 << QByteArray("0 10 -20 0 120 200 cm");
+        QTest::newRow("unknown") << 9 << QByteArray("20 0 0 10 100 200 cm");
+    }
+    void imagesAreDrawnTurnedByTheirOrientation() {
+        QFETCH(int, orientation);
+        QFETCH(QByteArray, matrix);
+        ContentStream stream;
+        stream.drawImage("Im1", {100, 200, 20, 10}, orientation);
+        QCOMPARE(stream.bytes(), "q\n" + matrix + "\n/Im1 Do\nQ\n");
     }
 };
 
