@@ -16,10 +16,16 @@ constexpr double kappa = 0.5522847498;
 } // namespace
 
 void ContentStream::appendNumbers(std::initializer_list<double> values) {
+    // Written into a buffer and appended at once: an append costs more than writing a number.
+    constexpr std::size_t mostNumbers = 6;
+    char buffer[mostNumbers * (maxNumberLength + 1)];
+    Q_ASSERT(values.size() <= mostNumbers);
+    char* p = buffer;
     for (double value : values) {
-        appendNumber(m_bytes, value);
-        m_bytes += ' ';
+        p = writeNumber(p, value);
+        *p++ = ' ';
     }
+    m_bytes.append(buffer, p - buffer);
 }
 
 void ContentStream::setFillColor(double red, double green, double blue) {

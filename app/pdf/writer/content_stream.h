@@ -56,7 +56,7 @@ public:
     const QByteArray& bytes() const { return m_bytes; }
 
 private:
-    void appendNumbers(std::initializer_list<double> values);
+    void appendNumbers(std::initializer_list<double> values); // at most six
 
     QByteArray m_bytes;
     double m_letterSpacing = 0; // the Tc in effect: text objects inherit it

@@ -143,15 +143,15 @@ std::vector<QByteArray> DocumentWriter::emitPagesAndFonts(ObjectSink& sink, int 
                 request.glyphs.push_back(uint16_t(glyph));
         }
     }
-    // The streams that do not wait for a subset are deflated while the subsets are made.
     std::vector<QByteArray> deflatedPages;
     std::vector<QByteArray> toUnicodeMaps;
-    const auto subsets = fontSubsets(requests, [&] {
-        for (const QByteArray& page : m_pages)
-            deflatedPages.push_back(deflateRecent(page));
-        for (size_t f = 0; f < m_fonts.size(); ++f)
-            toUnicodeMaps.push_back(deflateRecent(toUnicodeCMap(requests[f].glyphs, m_fonts[f].texts)));
-    });
+    std::vector<std::shared_ptr<const FontSubset>> subsets;
+    for (const QByteArray& page : m_pages)
+        deflatedPages.push_back(deflateRecent(page));
+    for (size_t f = 0; f < m_fonts.size(); ++f) {
+        toUnicodeMaps.push_back(deflateRecent(toUnicodeCMap(requests[f].glyphs, m_fonts[f].texts)));
+        subsets.push_back(fontSubset(*requests[f].program, requests[f].glyphs));
+    }
 
     const QByteArray mediaBox = "[0 0 " + number(m_pageWidth) + ' ' + number(m_pageHeight) + ']';
     for (size_t i = 0; i < m_pages.size(); ++i) {

@@ -5,7 +5,6 @@
 #include <QByteArray>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,20 +21,15 @@ struct FontSubset {
 };
 
 // Subsets are kept, process-wide and locked, by face and glyph set: a preview rebuilt after a small
-// edit usually asks for the very same sets again. glyphs must be sorted and unique.
+// edit usually asks for the very same sets again. glyphs must be sorted and unique. A build makes
+// its subsets on its own thread: a thread for each face cost more in all than it saved in time.
 std::shared_ptr<const FontSubset> fontSubset(const font::FontProgram& program,
                                              const std::vector<uint16_t>& glyphs);
 
+// A face and the glyphs a document shows of it, sorted and unique.
 struct SubsetRequest {
     const font::FontProgram* program = nullptr;
     std::vector<uint16_t> glyphs;
 };
-
-// The subsets of several faces, with meanwhile (work that does not need them) run on this thread
-// while they are made. When two or more are not kept yet, all but one are made on threads of their
-// own and this thread makes the last after meanwhile; a single missing subset is made here, which
-// spares a build after a small edit the cost of starting a thread.
-std::vector<std::shared_ptr<const FontSubset>> fontSubsets(const std::vector<SubsetRequest>& requests,
-                                                           const std::function<void()>& meanwhile = {});
 
 } // namespace ventrale::pdf

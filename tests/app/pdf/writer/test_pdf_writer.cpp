@@ -3,6 +3,7 @@
 #include "app/pdf/writer/font_subset.h"
 #include "app/pdf/writer/pdf_image.h"
 #include "app/pdf/writer/pdf_syntax.h"
+#include "assets/fallback_faces.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -22,6 +23,8 @@ std::shared_ptr<const ventrale::font::FontProgram> regular() {
     }();
     return program;
 }
+
+using HbSet = std::unique_ptr<hb_set_t, ventrale::font::HbDeleter<hb_set_destroy>>;
 
 QByteArray inflate(const QByteArray& data) {
     QByteArray out(qsizetype(data.size()) * 20 + 1024, Qt::Uninitialized);
@@ -175,34 +178,38 @@ private Q_SLOTS:
         QVERIFY(!notdefHasOutline(*fontSubset(*program, {36})));
     }
 
-    void severalSubsetsRunTheOtherWorkOnceAndMatchSingleSubsets_data() {
-        QTest::addColumn<int>("missing");
-        QTest::addColumn<int>("firstGlyph");
-        QTest::newRow("all kept") << 0 << 3;
-        QTest::newRow("one missing") << 1 << 40;
-        QTest::newRow("four missing") << 4 << 60;
-    }
-
-    void severalSubsetsRunTheOtherWorkOnceAndMatchSingleSubsets() {
-        QFETCH(int, missing);
-        QFETCH(int, firstGlyph);
-        const auto program = regular();
-        std::vector<SubsetRequest> requests;
-        for (int i = 0; i < 4; ++i) {
-            const auto glyph = uint16_t(firstGlyph + i);
-            requests.push_back({program.get(), {3, glyph}});
-            if (i >= missing)
-                fontSubset(*program, requests.back().glyphs);
+    // A PostScript subset holds the glyphs asked for and no others, not the variants the face's
+    // character map reaches from them, of which a CJK face has thousands.
+    void postScriptSubsetHoldsOnlyTheGlyphsAskedFor() {
+        ventrale::initFallbackFaces();
+        QFile file(QStringLiteral(":/packages/korvani_core/fonts/NotoSansCJKsc-Regular.otf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto program = ventrale::font::FontProgram::fromBytes(file.readAll());
+        QVERIFY(program && program->hasCffOutlines());
+        // A character whose variation sequence draws another glyph than the character alone.
+        HbSet selectors(hb_set_create());
+        hb_face_collect_variation_selectors(program->face(), selectors.get());
+        hb_codepoint_t base = 0;
+        hb_codepoint_t variant = 0;
+        for (hb_codepoint_t selector = HB_SET_VALUE_INVALID;
+             !variant && hb_set_next(selectors.get(), &selector);) {
+            HbSet characters(hb_set_create());
+            hb_face_collect_variation_unicodes(program->face(), selector, characters.get());
+            for (hb_codepoint_t c = HB_SET_VALUE_INVALID; hb_set_next(characters.get(), &c);) {
+                hb_codepoint_t glyph = 0;
+                if (hb_font_get_nominal_glyph(program->font(), c, &base) &&
+                    hb_font_get_variation_glyph(program->font(), c, selector, &glyph) && glyph != base) {
+                    variant = glyph;
+                    break;
+                }
+            }
         }
-        int meanwhileRuns = 0;
-        const auto subsets = fontSubsets(requests, [&] { ++meanwhileRuns; });
-        QCOMPARE(meanwhileRuns, 1);
-        QCOMPARE(subsets.size(), requests.size());
-        for (size_t i = 0; i < requests.size(); ++i) {
-            QVERIFY(subsets[i]);
-            QCOMPARE(subsets[i].get(), fontSubset(*program, requests[i].glyphs).get());
-            QCOMPARE(inflate(subsets[i]->deflated).size(), subsets[i]->length);
-        }
+        QVERIFY(variant != 0);
+        const auto alone = fontSubset(*program, {uint16_t(base)});
+        const auto both =
+            fontSubset(*program, {uint16_t(std::min(base, variant)), uint16_t(std::max(base, variant))});
+        QVERIFY2(alone->length < both->length,
+                 qPrintable(QStringLiteral("%1 against %2").arg(alone->length).arg(both->length)));
     }
 
     void translucentPixelsGetASoftMask() {
