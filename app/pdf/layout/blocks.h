@@ -71,6 +71,8 @@ struct TextStyle {
     Color color{};
     double letterSpacing = 0; // added after every glyph
     double lineHeight = 1.4;  // a multiple of the size; (lineHeight - 1) * size goes between lines
+
+    friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 
 struct TextRun {
@@ -80,6 +82,8 @@ struct TextRun {
     // a field set beside others, whose order inside follows its own first letter and which moves as
     // one piece among the text around it. Runs of one style next to each other are drawn as one.
     bool isolated = false;
+
+    friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
 // Text that wraps at the width offered at Unicode line-break opportunities and keeps every line
@@ -100,6 +104,8 @@ struct ParagraphBlock {
     bool shrinkToFit = false;
     TextDirection direction = TextDirection::LeftToRight;
     bool fixedDirection = false;
+
+    friend bool operator==(const ParagraphBlock&, const ParagraphBlock&) = default;
 };
 
 // Padding inside the border, margin outside it. Fill, borders and radius make the box decorated:

@@ -494,6 +494,54 @@ private Q_SLOTS:
         QCOMPARE(std::get<ImageItem>(frame.items.at(0)).rect, QRectF(QPointF(0, 0), drawn));
     }
 
+    // Paragraphs laid out before are reused; any change to one, or another width, shows at once.
+    void paragraphLaidOutAgainShowsEveryChange_data() {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"text", "colour", "size", "letter spacing", "face", "alignment", "width"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+    void paragraphLaidOutAgainShowsEveryChange() {
+        QFETCH(QString, change);
+        const ParagraphBlock before{{TextRun{QStringLiteral("alpha beta gamma"), style()}}};
+        const auto first = layoutParagraph(before, 300);
+        QCOMPARE(layoutParagraph(before, 300).size(), first.size());
+        ParagraphBlock after = before;
+        TextStyle& s = after.runs[0].style;
+        double width = 300;
+        if (change == u"text")
+            after.runs[0].text = QStringLiteral("alpha beta delta");
+        else if (change == u"colour")
+            s.color = Color(0xFF, 0, 0);
+        else if (change == u"size")
+            s.size = 12;
+        else if (change == u"letter spacing")
+            s.letterSpacing = 1;
+        else if (change == u"face")
+            s.face = bold();
+        else if (change == u"alignment")
+            after.align = TextAlign::Right;
+        else
+            width = 40;
+        const auto lines = layoutParagraph(after, width);
+        QVERIFY(!lines.empty());
+        const auto& item = std::get<TextItem>(lines[0].frame.items.at(0));
+        const auto& firstItem = std::get<TextItem>(first[0].frame.items.at(0));
+        if (change == u"text")
+            QCOMPARE(texts(lines[0].frame).join(u' '), QStringLiteral("alpha beta delta"));
+        else if (change == u"colour")
+            QCOMPARE(item.color, Color(0xFF, 0, 0));
+        else if (change == u"size")
+            QCOMPARE(item.size, 12.0);
+        else if (change == u"letter spacing")
+            QCOMPARE(item.letterSpacing, 1.0);
+        else if (change == u"face")
+            QCOMPARE(item.face, bold());
+        else if (change == u"alignment")
+            QVERIFY(item.origin.x() > firstItem.origin.x() + 100);
+        else
+            QVERIFY(lines.size() > first.size());
+    }
+
     void paragraphSplitsBetweenLinesAcrossPages() {
         QString longText;
         for (int i = 0; i < 120; ++i)
