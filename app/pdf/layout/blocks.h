@@ -141,9 +141,9 @@ struct GapBlock {
     double height = 0;
 };
 
-// Encoded image bytes (JPEG, PNG, or anything Qt reads), drawn at the largest size within
-// maxWidth x maxHeight with its aspect kept, anchored top-left. Bytes that do not decode (or exceed
-// the pixel limit) make the block vanish.
+// Encoded image bytes (PNG or JPEG), drawn at the largest size within maxWidth x maxHeight with its
+// aspect kept, anchored top-left, a JPEG turned as its Exif orientation says. Bytes that do not
+// decode (or exceed the pixel limit) make the block vanish.
 struct ImageBlock {
     QByteArray data{};
     double maxWidth = 0;
