@@ -255,19 +255,19 @@ private Q_SLOTS:
     // English, whether the proposal says so, says nothing or names a language there is none of,
     // is the document made before proposals had a language, to the byte: these are the digests of
     // what the program wrote for these proposals then, renewed only when the bytes of every
-    // document changed on purpose (the last time: zlib's window and hash sized to each stream).
+    // document changed on purpose (the last time: the file's /ID no longer an MD5 digest).
     void englishIsTheDocumentOfOldToTheByte_data() {
         QTest::addColumn<QString>("templateName");
         QTest::addColumn<QByteArray>("digest");
         QTest::newRow("classic") << u"classic"_qs
                                  << QByteArray(
-                                        "96e5aaa7a1dae7af6faae29339244b91b3607f2b11b3183bd4e5646654287ea2");
+                                        "d825ef8b1d224a965b0cc512c82158453bdf5b8ca5dc93614ee290f7c338f025");
         QTest::newRow("modern") << u"modern"_qs
                                 << QByteArray(
-                                       "bee46d31826204504007fc6cebfa5ee2ee8f39366ea2e468d345c712b972d353");
+                                       "f78a1f27993b777e29d68a3af53c8f7ae50da83e6dbfc362b9deaacea753103d");
         QTest::newRow("minimal") << u"minimal"_qs
                                  << QByteArray(
-                                        "c3b21601c7f6143a05da1f2ed091608c6fda7ff7e94317e711112b4f3c06e723");
+                                        "e27ce0bc4ad1ba93569d7abfe2b3fcbd7112afa77710c0c72fe720aa89ab8c26");
     }
     void englishIsTheDocumentOfOldToTheByte() {
         QFETCH(QString, templateName);
