@@ -29,11 +29,13 @@ void ContentStream::appendNumbers(std::initializer_list<double> values) {
 }
 
 void ContentStream::setFillColor(double red, double green, double blue) {
-    m_bytes += colorComponents(red, green, blue) + " rg\n";
+    appendNumbers({red, green, blue});
+    m_bytes += "rg\n";
 }
 
 void ContentStream::setStrokeColor(double red, double green, double blue) {
-    m_bytes += colorComponents(red, green, blue) + " RG\n";
+    appendNumbers({red, green, blue});
+    m_bytes += "RG\n";
 }
 
 void ContentStream::setLineWidth(double width) {

@@ -1,6 +1,8 @@
 #include "app/pdf/writer/font_subset.h"
 
 #include "app/pdf/writer/deflate.h"
+#include "app/pdf/writer/glyph_widths.h"
+#include "app/pdf/writer/to_unicode.h"
 
 #include <algorithm>
 #include <iterator>
@@ -106,6 +108,7 @@ std::shared_ptr<const FontSubset> makeSubset(const font::FontProgram& program,
     }
     subset->length = file.size();
     subset->deflated = deflate(file);
+    subset->widths = widthArray(program, glyphs);
     return subset;
 }
 
@@ -152,6 +155,21 @@ std::shared_ptr<const FontSubset> fontSubset(const font::FontProgram& program,
     auto subset = makeSubset(program, glyphs);
     subsetCache().insert(program, glyphs, subset);
     return subset;
+}
+
+QByteArray deflatedToUnicode(const FontSubset& subset, const std::vector<uint16_t>& glyphs,
+                             const std::vector<QString>& texts) {
+    std::vector<QString> shown;
+    shown.reserve(glyphs.size());
+    for (uint16_t glyph : glyphs)
+        shown.push_back(glyph < texts.size() ? texts[glyph] : QString());
+    FontSubset::ToUnicode& toUnicode = *subset.toUnicode;
+    std::lock_guard lock(toUnicode.mutex);
+    if (toUnicode.deflated.isNull() || toUnicode.texts != shown) {
+        toUnicode.deflated = deflate(toUnicodeCMap(glyphs, texts));
+        toUnicode.texts = std::move(shown);
+    }
+    return toUnicode.deflated;
 }
 
 } // namespace ventrale::pdf

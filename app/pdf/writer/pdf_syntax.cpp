@@ -117,16 +117,6 @@ void appendTextLiteral(QByteArray& out, const QString& text) {
     out += ')';
 }
 
-QByteArray colorComponents(double red, double green, double blue) {
-    QByteArray out;
-    appendNumber(out, red);
-    out += ' ';
-    appendNumber(out, green);
-    out += ' ';
-    appendNumber(out, blue);
-    return out;
-}
-
 QByteArray utf16Hex(QStringView text) {
     static constexpr char digits[] = "0123456789ABCDEF";
     QByteArray out;

@@ -20,9 +20,6 @@ QByteArray textString(const QString& text);
 // escaped ones, half the length of the hex form: for the many texts of content streams.
 void appendTextLiteral(QByteArray& out, const QString& text);
 
-// "r g b" with components 0..1.
-QByteArray colorComponents(double red, double green, double blue);
-
 // Four hex digits per UTF-16 unit, upper case.
 QByteArray utf16Hex(QStringView text);
 

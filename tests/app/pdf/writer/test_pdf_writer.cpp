@@ -164,6 +164,23 @@ private Q_SLOTS:
         QCOMPARE(inflate(first->deflated).size(), first->length);
     }
 
+    // A subset keeps its ToUnicode map for the texts it was last shown for, and makes it anew for
+    // other texts.
+    void subsetsToUnicodeMapFollowsTheTexts() {
+        const auto program = regular();
+        const auto subset = fontSubset(*program, {36, 37});
+        std::vector<QString> texts(program->glyphCount());
+        texts[36] = QStringLiteral("A");
+        texts[37] = QStringLiteral("B");
+        const QByteArray first = inflate(deflatedToUnicode(*subset, {36, 37}, texts));
+        QVERIFY(first.contains("<0024> <0041>"));
+        QCOMPARE(inflate(deflatedToUnicode(*subset, {36, 37}, texts)), first);
+        texts[37] = QStringLiteral("fi");
+        const QByteArray second = inflate(deflatedToUnicode(*subset, {36, 37}, texts));
+        QVERIFY(second.contains("<0025> <00660069>"));
+        QVERIFY(!second.contains("<0025> <0042>"));
+    }
+
     // The missing-glyph box keeps its outline in a subset that draws it, so that a character no face
     // has shows as missing rather than as a blank; other subsets leave it out.
     void missingGlyphBoxIsKeptOnlyWhereItIsDrawn() {
