@@ -1,7 +1,8 @@
 // Fresh processes, side by side in one run: the command line's cold PDF of the sample (wall and
 // CPU time of each process, and its instructions once under callgrind), and a window's first
-// frame on the X server of DISPLAY, against a bare Qt Widgets window that this program shows
-// itself. Programs are named on the command line, so that two builds can be compared:
+// frame on the X server of DISPLAY, whose root window must be black (Xvfb -br), against a bare Qt
+// Widgets window that this program shows itself. Programs are named on the command line, so that
+// two builds can be compared:
 //
 //     taskset -c 3 bench_start --callgrind --pdf new=build/bin/ventrale-pdf
 //         --pdf old=OLD/bin/ventrale-pdf --window new=build/bin/ventrale --window old=OLD/bin/ventrale
@@ -26,6 +27,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -45,8 +48,8 @@ double cpuMilliseconds(const rusage& usage) {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-// Starts argv with its output (and, unless kept, its errors) thrown away, in a home folder of its own.
-pid_t spawn(const std::vector<std::string>& argv, const std::string& home, bool keepErrors = false) {
+// Starts argv with its output and errors thrown away, in a home folder of its own.
+pid_t spawn(const std::vector<std::string>& argv, const std::string& home) {
     const pid_t pid = fork();
     if (pid != 0)
         return pid;
@@ -56,13 +59,12 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& home, bool 
     setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
     std::freopen("/dev/null", "w", stdout);
-    if (!keepErrors)
-        std::freopen("/dev/null", "w", stderr);
+    std::freopen("/dev/null", "w", stderr);
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    execv(args[0], args.data());
+    execvp(args[0], args.data());
     _exit(127);
 }
 
@@ -102,19 +104,19 @@ void coldPdf(benchmark::State& state, const Program& program) {
 // Instructions of one run under callgrind, from its summary line; the loader's share included.
 void pdfInstructions(benchmark::State& state, const Program& program) {
     const std::string home = freshHome();
+    const std::string log = home + "/callgrind.log";
     for (auto _ : state) {
-        const std::string command = "valgrind --tool=callgrind --callgrind-out-file=/dev/null '" +
-                                    program.path + "' --sample -o '" + home +
-                                    "/sample.pdf' 2>&1 | grep -o 'Collected : [0-9]*'";
-        FILE* out = popen(command.c_str(), "r");
-        char line[128] = {};
-        const bool read = out && std::fgets(line, sizeof line, out);
-        if (out)
-            pclose(out);
-        if (!read)
+        const pid_t pid = spawn({"valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+                                 "--log-file=" + log, program.path, "--sample", "-o", home + "/sample.pdf"},
+                                home);
+        waitpid(pid, nullptr, 0);
+        std::ifstream summary(log);
+        const std::string text((std::istreambuf_iterator<char>(summary)), std::istreambuf_iterator<char>());
+        const size_t at = text.find("Collected : ");
+        if (at == std::string::npos)
             state.SkipWithError("callgrind gave no count");
         else
-            state.counters["M_instructions"] = std::strtod(line + 12, nullptr) / 1e6;
+            state.counters["M_instructions"] = std::strtod(text.c_str() + at + 12, nullptr) / 1e6;
         state.SetIterationTime(1);
     }
     removeFolder(home);
