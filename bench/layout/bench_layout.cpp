@@ -34,7 +34,7 @@ TextStyle style(const FaceHandle& face, double size, double lineHeight = 1.4) {
     s.face = face;
     s.size = size;
     s.lineHeight = lineHeight;
-    s.color = QColor(0x5F, 0x6D, 0x80);
+    s.color = Color(0x5F, 0x6D, 0x80);
     return s;
 }
 
@@ -63,14 +63,14 @@ Document document(int sections, int cards, int rows, int edit) {
     for (int i = 0; i < sections; ++i) {
         BoxBlock header;
         header.padding = {0, 20, 0, 9};
-        header.border.top = QColor(0xED, 0xF1, 0xF5);
+        header.border.top = Color(0xED, 0xF1, 0xF5);
         RowBlock row;
         row.cross = CrossAlign::Centre;
         BoxBlock badge;
         badge.width = 25;
         badge.height = 25;
         badge.radius = 7;
-        badge.fill = QColor(0xEE, 0xFA, 0xFF);
+        badge.fill = Color(0xEE, 0xFA, 0xFF);
         badge.centreContent = true;
         badge.content = {
             text(QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')), style(f.extraBold, 7))};
@@ -90,8 +90,8 @@ Document document(int sections, int cards, int rows, int edit) {
         BoxBlock card;
         card.margin = {39, 0, 0, 8};
         card.padding = {12, 10, 12, 10};
-        card.fill = QColor(0xFB, 0xFC, 0xFE);
-        card.border = Borders::all(QColor(0xE5, 0xEF, 0xF2));
+        card.fill = Color(0xFB, 0xFC, 0xFE);
+        card.border = Borders::all(Color(0xE5, 0xEF, 0xF2));
         card.radius = 8;
         ColumnBlock column;
         column.children = {text(QStringLiteral("Deliverable %1").arg(i + 1), style(f.bold, 8.5)),
@@ -107,7 +107,7 @@ Document document(int sections, int cards, int rows, int edit) {
     auto cell = [&](const QString& t, TextAlign align, const FaceHandle& face) {
         BoxBlock box;
         box.padding = {7, 9, 7, 9};
-        box.border.bottom = QColor(0xED, 0xF1, 0xF5);
+        box.border.bottom = Color(0xED, 0xF1, 0xF5);
         box.content = {Block{ParagraphBlock{{TextRun{t, style(face, 7.8)}}, align}}};
         return box;
     };
@@ -127,7 +127,7 @@ Document document(int sections, int cards, int rows, int edit) {
     doc.flow.footer = [&f](int page, int count) {
         BoxBlock box;
         box.padding.top = 9;
-        box.border.top = QColor(0xED, 0xF1, 0xF5);
+        box.border.top = Color(0xED, 0xF1, 0xF5);
         RowBlock row;
         row.cross = CrossAlign::Centre;
         row.children = {Block::flex(text(QStringLiteral("Studio Nord"), style(f.regular, 6.8))),

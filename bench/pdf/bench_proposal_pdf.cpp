@@ -239,10 +239,11 @@ void BM_HeapAfterTyping(benchmark::State& state) {
 
 } // namespace
 
-// Registered first and run once, so that in a process of its own it sees empty caches.
-BENCHMARK(BM_ColdFirstBuild)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ColdFirstBuildJapanese)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ColdFirstBuildArabic)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Registered first and run once, so that in a process of its own it sees empty caches; their CPU
+// time is that of every thread.
+BENCHMARK(BM_ColdFirstBuild)->Iterations(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdFirstBuildJapanese)->Iterations(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdFirstBuildArabic)->Iterations(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sample)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Blank)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Large)->Unit(benchmark::kMillisecond);

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     if (const auto drawn = layout::decodeImage(bytes))
-        fuzzCheck(!drawn->pixels.isNull() &&
+        fuzzCheck(drawn->width() > 0 && drawn->height() > 0 &&
                       qint64(drawn->width()) * drawn->height() <= layout::maxImagePixels,
                   "a drawable image is within the pixel limit");
     const std::optional<QByteArray> logo = processLogo(bytes);
@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzCheck(!image.isNull(), "the stored logo decodes");
     fuzzCheck(std::max(image.width(), image.height()) <= logoSteps.front(), "the stored logo is resized");
     const auto drawn = layout::decodeImage(*logo);
-    fuzzCheck(drawn && drawn->pixels.size() == image.size(), "the PDF draws the stored logo at its size");
+    fuzzCheck(drawn && QSize(drawn->width(), drawn->height()) == image.size(),
+              "the PDF draws the stored logo at its size");
     return 0;
 }

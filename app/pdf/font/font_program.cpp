@@ -56,6 +56,9 @@ std::shared_ptr<const FontProgram> FontProgram::fromBytes(const QByteArray& byte
     }
     program->m_font.reset(hb_font_create(program->m_face.get()));
     hb_font_make_immutable(program->m_font.get());
+    program->m_advances = std::make_unique<std::atomic<int32_t>[]>(program->m_glyphCount);
+    for (unsigned glyph = 0; glyph < program->m_glyphCount; ++glyph)
+        program->m_advances[glyph].store(unknownAdvance, std::memory_order_relaxed);
 
     hb_font_t* font = program->m_font.get();
     hb_position_t value = 0;
@@ -75,7 +78,15 @@ std::shared_ptr<const FontProgram> FontProgram::fromBytes(const QByteArray& byte
 }
 
 int FontProgram::advance(unsigned glyph) const {
-    return hb_font_get_glyph_h_advance(m_font.get(), glyph);
+    if (glyph >= m_glyphCount)
+        return hb_font_get_glyph_h_advance(m_font.get(), glyph);
+    std::atomic<int32_t>& kept = m_advances[glyph];
+    int32_t value = kept.load(std::memory_order_relaxed);
+    if (value == unknownAdvance) {
+        value = hb_font_get_glyph_h_advance(m_font.get(), glyph);
+        kept.store(value, std::memory_order_relaxed);
+    }
+    return value;
 }
 
 } // namespace ventrale::font

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -36,7 +37,8 @@ public:
     const QByteArray& postScriptName() const { return m_postScriptName; }
     bool hasCffOutlines() const { return m_cff; } // OpenType with PostScript outlines, not TrueType
 
-    // Horizontal advance in font units.
+    // Horizontal advance in font units. Each glyph's is asked of HarfBuzz once and kept: painting
+    // asks for the advance of every glyph it draws.
     int advance(unsigned glyph) const;
 
 private:
@@ -55,6 +57,9 @@ private:
     std::array<int, 4> m_boundingBox{};
     QByteArray m_postScriptName;
     bool m_cff = false;
+    // By glyph id, unknownAdvance until asked for; any thread may fill one in, all fill in the same.
+    static constexpr int32_t unknownAdvance = INT32_MIN;
+    std::unique_ptr<std::atomic<int32_t>[]> m_advances;
 };
 
 } // namespace ventrale::font

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/pdf/layout/color.h"
 #include "app/pdf/layout/fallback_faces.h"
 #include "app/pdf/layout/font_face.h"
 
 #include <QByteArray>
-#include <QColor>
 #include <QString>
 
 #include <optional>
@@ -15,10 +15,10 @@
 // Every length is in PDF points. Example:
 //
 //     using namespace ventrale::layout;
-//     TextStyle body{.face = fonts.regular, .size = 8.5, .color = QColor(0x5F, 0x6D, 0x80),
+//     TextStyle body{.face = fonts.regular, .size = 8.5, .color = Color(0x5F, 0x6D, 0x80),
 //                    .lineHeight = 1.72};
 //     Block header{BoxBlock{.padding = {.top = 20, .bottom = 9},
-//                           .border = {.top = QColor(0xED, 0xF1, 0xF5)},
+//                           .border = {.top = Color(0xED, 0xF1, 0xF5)},
 //                           .content = {Block{RowBlock{.cross = CrossAlign::Centre,
 //                                                      .children = {badge, Block::flex(title)}}}}}};
 //     Block text{ParagraphBlock{.runs = {{QStringLiteral("Hello\nworld"), body}}}};
@@ -41,12 +41,12 @@ struct Edges {
 // Each side that has a colour gets a solid 1 pt border, drawn inside the box's outline. Four sides of
 // one colour follow the corner radius; single sides are straight rules.
 struct Borders {
-    std::optional<QColor> left{};
-    std::optional<QColor> top{};
-    std::optional<QColor> right{};
-    std::optional<QColor> bottom{};
+    std::optional<Color> left{};
+    std::optional<Color> top{};
+    std::optional<Color> right{};
+    std::optional<Color> bottom{};
 
-    static Borders all(const QColor& c) { return {c, c, c, c}; }
+    static Borders all(const Color& c) { return {c, c, c, c}; }
 };
 
 // How children sit across a row (vertically) or a column (horizontally).
@@ -68,9 +68,11 @@ struct TextStyle {
     const FallbackFaces* fallback = nullptr;
     hb_language_t readerLanguage = HB_LANGUAGE_INVALID;
     double size = 10;
-    QColor color = Qt::black;
+    Color color{};
     double letterSpacing = 0; // added after every glyph
     double lineHeight = 1.4;  // a multiple of the size; (lineHeight - 1) * size goes between lines
+
+    friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 
 struct TextRun {
@@ -80,6 +82,8 @@ struct TextRun {
     // a field set beside others, whose order inside follows its own first letter and which moves as
     // one piece among the text around it. Runs of one style next to each other are drawn as one.
     bool isolated = false;
+
+    friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
 // Text that wraps at the width offered at Unicode line-break opportunities and keeps every line
@@ -100,6 +104,8 @@ struct ParagraphBlock {
     bool shrinkToFit = false;
     TextDirection direction = TextDirection::LeftToRight;
     bool fixedDirection = false;
+
+    friend bool operator==(const ParagraphBlock&, const ParagraphBlock&) = default;
 };
 
 // Padding inside the border, margin outside it. Fill, borders and radius make the box decorated:
@@ -109,7 +115,7 @@ struct ParagraphBlock {
 struct BoxBlock {
     Edges padding{};
     Edges margin{};
-    std::optional<QColor> fill{};
+    std::optional<Color> fill{};
     Borders border{};
     double radius = 0;
     std::optional<double> width{};  // border box width
@@ -135,9 +141,9 @@ struct GapBlock {
     double height = 0;
 };
 
-// Encoded image bytes (JPEG, PNG, or anything Qt reads), drawn at the largest size within
-// maxWidth x maxHeight with its aspect kept, anchored top-left. Bytes that do not decode (or exceed
-// the pixel limit) make the block vanish.
+// Encoded image bytes (PNG or JPEG), drawn at the largest size within maxWidth x maxHeight with its
+// aspect kept, anchored top-left, a JPEG turned as its Exif orientation says. Bytes that do not
+// decode (or exceed the pixel limit) make the block vanish.
 struct ImageBlock {
     QByteArray data{};
     double maxWidth = 0;

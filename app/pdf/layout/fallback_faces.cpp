@@ -1,10 +1,13 @@
 #include "app/pdf/layout/fallback_faces.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace ventrale::layout {
 
 FallbackFaces::FallbackFaces(std::vector<Entry> entries) {
+    static std::atomic<uint64_t> lastId{0};
+    m_id = ++lastId;
     for (Entry& entry : entries) {
         auto slot = std::make_unique<Slot>();
         slot->entry = std::move(entry);

@@ -25,6 +25,9 @@ public:
     // (punctuation, digits, symbols), the first face that has it. Null when none has.
     FaceHandle faceFor(char32_t c) const;
 
+    // No other set of faces made in this process has the same.
+    uint64_t id() const { return m_id; }
+
 private:
     struct Slot {
         Entry entry;
@@ -34,6 +37,7 @@ private:
     const FaceHandle& faceOf(const Slot& slot) const;
 
     std::vector<std::unique_ptr<Slot>> m_slots;
+    uint64_t m_id = 0;
 };
 
 } // namespace ventrale::layout

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/pdf/layout/color.h"
 #include "app/pdf/layout/font_face.h"
 #include "app/pdf/layout/image.h"
 
-#include <QColor>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -19,14 +19,14 @@ namespace ventrale::layout {
 struct FillItem {
     QRectF rect;
     double radius = 0;
-    QColor color;
+    Color color;
 };
 
 // A stroke centred on the outline of rect.
 struct StrokeItem {
     QRectF rect;
     double radius = 0;
-    QColor color;
+    Color color;
     double width = 1;
 };
 
@@ -43,7 +43,7 @@ struct TextGlyph {
 struct TextItem {
     FaceHandle face;
     double size = 0;
-    QColor color;
+    Color color;
     double letterSpacing = 0;
     QPointF origin; // start of the baseline
     QString text;

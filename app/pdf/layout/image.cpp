@@ -1,10 +1,7 @@
 #include "app/pdf/layout/image.h"
 
+#include "app/pdf/layout/jpeg_header.h"
 #include "app/pdf/layout/recent_cache.h"
-
-#include <QBuffer>
-#include <QImageReader>
-#include <QLoggingCategory>
 
 #include <png.h>
 
@@ -20,8 +17,8 @@ namespace {
 constexpr std::size_t cacheEntries = 8;
 constexpr qint64 cacheBytes = 64 * 1024 * 1024;
 
-// PNG is read with libpng directly: the reader Qt uses prints libpng's errors on standard error,
-// and a logo whose data is damaged is no reason to write anything anywhere.
+// PNG is read with libpng, whose errors and warnings go nowhere: a logo whose data is damaged is no
+// reason to write anything anywhere.
 class PngReader {
 public:
     explicit PngReader(const QByteArray& bytes)
@@ -34,16 +31,17 @@ public:
     PngReader& operator=(const PngReader&) = delete;
     ~PngReader() { png_destroy_read_struct(&m_png, &m_info, nullptr); }
 
-    // A null image for bytes that do not decode in full or hold more than maxImagePixels.
-    QImage read() {
+    // No samples for bytes that do not decode in full or hold more than maxImagePixels.
+    Pixels read() {
         if (!m_png || !m_info || !readHeader())
             return {};
         if (qint64(m_width) * m_height > maxImagePixels)
             return {};
-        QImage image(int(m_width), int(m_height), m_format);
-        if (image.isNull() || !readRows(image))
+        Pixels pixels{int(m_width), int(m_height), m_channels, {}};
+        pixels.samples = QByteArray(qsizetype(m_width) * m_height * m_channels, Qt::Uninitialized);
+        if (!readRows(pixels))
             return {};
-        return image;
+        return pixels;
     }
 
 private:
@@ -64,14 +62,15 @@ private:
         png_read_update_info(m_png, m_info);
         m_width = png_get_image_width(m_png, m_info);
         m_height = png_get_image_height(m_png, m_info);
-        m_format = alpha ? QImage::Format_RGBA8888 : gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
+        m_channels = alpha ? 4 : gray ? 1 : 3;
         return m_width > 0 && m_height > 0;
     }
 
-    bool readRows(QImage& image) {
+    bool readRows(Pixels& pixels) {
         std::vector<png_bytep> rows(m_height);
+        const qsizetype stride = qsizetype(m_width) * m_channels;
         for (png_uint_32 y = 0; y < m_height; ++y)
-            rows[y] = image.scanLine(int(y));
+            rows[y] = reinterpret_cast<png_bytep>(pixels.samples.data() + y * stride);
         return readImage(rows.data());
     }
 
@@ -98,54 +97,32 @@ private:
     png_infop m_info = nullptr;
     png_uint_32 m_width = 0;
     png_uint_32 m_height = 0;
-    QImage::Format m_format = QImage::Format_Invalid;
+    int m_channels = 0;
 };
 
 bool isPng(const QByteArray& bytes) {
     return bytes.startsWith("\x89PNG\r\n\x1a\n");
 }
 
-// Qt's image plug-ins report damaged data through these categories; the image is judged by what
-// it decodes to, so their messages are not wanted.
-void silenceImageReaders() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        static QLoggingCategory::CategoryFilter previous =
-            QLoggingCategory::installFilter([](QLoggingCategory* c) {
-                if (previous)
-                    previous(c);
-                if (qstrncmp(c->categoryName(), "qt.gui.imageio", 14) == 0) {
-                    c->setEnabled(QtInfoMsg, false);
-                    c->setEnabled(QtWarningMsg, false);
-                    c->setEnabled(QtCriticalMsg, false);
-                }
-            });
-    });
-}
-
-QImage readImage(const QByteArray& encoded, QImageReader& reader) {
-    if (isPng(encoded))
-        return PngReader(encoded).read();
-    silenceImageReaders();
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > maxImagePixels)
-        return {};
-    return reader.read();
-}
-
 std::shared_ptr<const DecodedImage> decode(const QByteArray& encoded) {
-    QBuffer buffer;
-    buffer.setData(encoded);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    QImage image = readImage(encoded, reader);
-    if (image.isNull() || qint64(image.width()) * image.height() > maxImagePixels)
-        return nullptr;
     auto result = std::make_shared<DecodedImage>();
-    result->pixels = std::move(image);
-    if (reader.transformation() == QImageIOHandler::TransformationNone)
-        result->source = encoded;
+    if (isPng(encoded)) {
+        result->pixels = PngReader(encoded).read();
+        if (result->pixels.samples.isEmpty())
+            return nullptr;
+        result->shownWidth = result->pixels.width;
+        result->shownHeight = result->pixels.height;
+        return result;
+    }
+    const std::optional<JpegHeader> jpeg = readJpegHeader(encoded);
+    if (!jpeg || qint64(jpeg->width) * jpeg->height > maxImagePixels)
+        return nullptr;
+    result->jpeg = {encoded, jpeg->width, jpeg->height, jpeg->components, jpeg->adobe};
+    result->orientation = jpeg->orientation;
+    // Orientations 5 to 8 turn the image a quarter, so that it shows as tall as it is stored wide.
+    const bool quarterTurn = jpeg->orientation >= 5;
+    result->shownWidth = quarterTurn ? jpeg->height : jpeg->width;
+    result->shownHeight = quarterTurn ? jpeg->width : jpeg->height;
     return result;
 }
 
@@ -159,7 +136,7 @@ std::shared_ptr<const DecodedImage> decodeImage(const QByteArray& encoded) {
     if (auto cached = recent.find(encoded))
         return *cached;
     auto image = decode(encoded);
-    recent.insert(encoded, image, image ? image->pixels.sizeInBytes() : 0);
+    recent.insert(encoded, image, image ? image->pixels.samples.size() + image->jpeg.bytes.size() : 0);
     return image;
 }
 

@@ -4,8 +4,12 @@
 #include "app/pdf/layout/inline/linebreak.h"
 #include "app/pdf/layout/inline/prepare.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <limits>
+#include <mutex>
+#include <unordered_map>
 
 namespace ventrale::layout {
 
@@ -74,10 +78,65 @@ std::vector<ParagraphLine> shrinkLines(const ParagraphBlock& paragraph, double m
     return lines;
 }
 
+// A paragraph at a width, and the sets of fallback faces its runs name: a set's address may be
+// that of one made after another was freed, its id never is.
+struct ParagraphKey {
+    ParagraphBlock paragraph;
+    std::vector<uint64_t> fallbackIds;
+    double maxWidth = 0;
+
+    bool operator==(const ParagraphKey&) const = default;
+};
+
+struct ParagraphKeyHash {
+    std::size_t operator()(const ParagraphKey& key) const {
+        std::size_t seed = qHash(key.maxWidth);
+        for (const TextRun& run : key.paragraph.runs)
+            seed = qHashMulti(seed, run.text, run.style.size, run.style.face.get());
+        return seed;
+    }
+};
+
+// The lines of the paragraphs laid out lately, process-wide and locked: an edit changes one
+// field, and every other paragraph of the document comes out as before. The faces the lines
+// show are kept alive by the lines themselves.
+class ParagraphCache {
+public:
+    std::optional<std::vector<ParagraphLine>> find(const ParagraphKey& key) const {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_entries.find(key);
+        if (it == m_entries.end())
+            return std::nullopt;
+        return it->second;
+    }
+
+    void insert(ParagraphKey key, std::vector<ParagraphLine> lines) {
+        std::lock_guard lock(m_mutex);
+        if (m_entries.size() >= maxEntries)
+            m_entries.clear();
+        m_entries.try_emplace(std::move(key), std::move(lines));
+    }
+
+private:
+    // Several documents' worth of paragraphs.
+    static constexpr std::size_t maxEntries = 2048;
+    mutable std::mutex m_mutex;
+    std::unordered_map<ParagraphKey, std::vector<ParagraphLine>, ParagraphKeyHash> m_entries;
+};
+
 } // namespace
 
 std::vector<ParagraphLine> layoutParagraph(const ParagraphBlock& paragraph, double maxWidth) {
-    return paragraph.shrinkToFit ? shrinkLines(paragraph, maxWidth) : breakLines(paragraph, maxWidth);
+    static ParagraphCache cache;
+    ParagraphKey key{paragraph, {}, maxWidth};
+    for (const TextRun& run : paragraph.runs)
+        key.fallbackIds.push_back(run.style.fallback ? run.style.fallback->id() : 0);
+    if (auto lines = cache.find(key))
+        return std::move(*lines);
+    std::vector<ParagraphLine> lines =
+        paragraph.shrinkToFit ? shrinkLines(paragraph, maxWidth) : breakLines(paragraph, maxWidth);
+    cache.insert(std::move(key), lines);
+    return lines;
 }
 
 } // namespace ventrale::layout

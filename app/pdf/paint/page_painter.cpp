@@ -89,7 +89,8 @@ public:
 
     void operator()(const StrokeItem& item) {
         if (m_strokeColor != item.color) {
-            m_stream.setStrokeColor(item.color);
+            m_stream.setStrokeColor(item.color.red / 255.0, item.color.green / 255.0,
+                                    item.color.blue / 255.0);
             m_strokeColor = item.color;
         }
         if (m_lineWidth != item.width) {
@@ -127,7 +128,8 @@ public:
     }
 
     void operator()(const ImageItem& item) {
-        m_stream.drawImage(m_writer.imageName(pdfImage(item.image)), toPdf(item.rect));
+        const auto image = pdfImage(item.image);
+        m_stream.drawImage(m_writer.imageName(image), toPdf(item.rect), image->orientation);
     }
 
     // The line's items with the line's text, in the forms poppler and PDFium turn back into it:
@@ -159,9 +161,9 @@ private:
         return {rect.x(), m_pageHeight - rect.bottom(), rect.width(), rect.height()};
     }
 
-    void fillColor(const QColor& color) {
+    void fillColor(const Color& color) {
         if (m_fillColor != color) {
-            m_stream.setFillColor(color);
+            m_stream.setFillColor(color.red / 255.0, color.green / 255.0, color.blue / 255.0);
             m_fillColor = color;
         }
     }
@@ -170,8 +172,8 @@ private:
     double m_pageHeight;
     pdf::ContentStream m_stream;
     std::vector<pdf::PlacedGlyph> m_glyphs;
-    std::optional<QColor> m_fillColor;
-    std::optional<QColor> m_strokeColor;
+    std::optional<Color> m_fillColor;
+    std::optional<Color> m_strokeColor;
     std::optional<double> m_lineWidth;
     bool m_inSpan = false;
 };

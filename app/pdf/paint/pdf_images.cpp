@@ -19,9 +19,13 @@ std::shared_ptr<const pdf::PdfImage> pdfImage(const std::shared_ptr<const layout
         recent(cacheEntries, cacheBytes);
     if (auto cached = recent.find(image))
         return *cached;
-    auto encoded = pdf::encodePdfImage(image->pixels, image->source);
-    recent.insert(image, encoded,
-                  image->pixels.sizeInBytes() + encoded->data.size() + encoded->softMask.size());
+    const layout::Pixels& pixels = image->pixels;
+    const layout::JpegFile& jpeg = image->jpeg;
+    auto encoded = jpeg.bytes.isEmpty()
+                       ? pdf::encodePdfImage(pixels.width, pixels.height, pixels.channels, pixels.samples)
+                       : pdf::jpegPdfImage(jpeg.bytes, jpeg.width, jpeg.height, jpeg.components, jpeg.adobe,
+                                           image->orientation);
+    recent.insert(image, encoded, pixels.samples.size() + encoded->data.size() + encoded->softMask.size());
     return encoded;
 }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <map>
+#include <mutex>
 
 namespace ventrale {
 
@@ -28,14 +29,20 @@ QHash<QString, QString> readCatalogue(const QString& language) {
     return catalogue;
 }
 
-// Every document language's catalogue, read at the first use: builds run on several threads, and
-// a table made once before any of them reads it needs no lock.
-const std::map<QString, QHash<QString, QString>>& catalogues() {
-    static const std::map<QString, QHash<QString, QString>> all = [] {
-        std::map<QString, QHash<QString, QString>> table;
+// A language's catalogue, read when a document in it is first made: builds run on several
+// threads, and each catalogue is read once, by whichever build needs it first.
+struct LazyCatalogue {
+    std::once_flag read;
+    QHash<QString, QString> texts;
+};
+
+// Every document language but English, the table itself made once before any build reads it.
+std::map<QString, LazyCatalogue>& catalogues() {
+    static std::map<QString, LazyCatalogue> all = [] {
+        std::map<QString, LazyCatalogue> table;
         for (const QString& language : supportedDocumentLanguages()) {
             if (language != u"en")
-                table.emplace(language, readCatalogue(language));
+                table.try_emplace(language);
         }
         return table;
     }();
@@ -45,10 +52,14 @@ const std::map<QString, QHash<QString, QString>>& catalogues() {
 } // namespace
 
 DocumentTexts::DocumentTexts(const QString& language) {
-    const auto& all = catalogues();
+    auto& all = catalogues();
     const auto it = all.find(language);
     m_language = it == all.end() ? QStringLiteral("en") : language;
-    m_catalogue = it == all.end() ? nullptr : &it->second;
+    if (it == all.end())
+        return;
+    LazyCatalogue& catalogue = it->second;
+    std::call_once(catalogue.read, [&] { catalogue.texts = readCatalogue(language); });
+    m_catalogue = &catalogue.texts;
 }
 
 QString DocumentTexts::fixedText(const char* source,

@@ -10,8 +10,9 @@ namespace ventrale {
 
 // The PDF's own texts ("PREPARED FOR", the section names, "Page {page} of {count}", ...) in the
 // language a proposal is written in, read from the catalogue of that language beside the
-// interface's texts. English is the source and has no catalogue. Catalogues are read once per
-// process; the object is cheap to make and safe to use from several threads at once.
+// interface's texts. English is the source and has no catalogue. A catalogue is read once per
+// process, when the first object of its language is made; the object is otherwise cheap to make
+// and safe to use from several threads at once.
 class DocumentTexts {
 public:
     // A code of supportedDocumentLanguages(); any other reads as English.

@@ -25,8 +25,8 @@ constexpr double totalsWidth = 230;
 const QString minusSign = QStringLiteral("\u2212");
 
 struct CellLook {
-    std::optional<QColor> fill;
-    QColor rule;
+    std::optional<layout::Color> fill;
+    layout::Color rule;
     layout::Edges padding;
     TextStyle text;
 };
@@ -77,11 +77,11 @@ TableRow tableRow(BoxBlock description, const std::array<QString, 3>& numbers, c
                                          page)};
 }
 
-Block pricingTable(const Proposal& proposal, const TemplateLook& look, const QColor& accent,
+Block pricingTable(const Proposal& proposal, const TemplateLook& look, const layout::Color& accent,
                    const DocumentFonts& fonts, const DocumentTexts& texts, const PageDirection& page) {
     const layout::Edges padding{look.cellSidePadding, 9, look.cellSidePadding, 9};
     const CellLook header{
-        .fill = look.tableHeaderAccentFill ? std::optional<QColor>(accent) : look.tableHeaderFill,
+        .fill = look.tableHeaderAccentFill ? std::optional<layout::Color>(accent) : look.tableHeaderFill,
         .rule = pdfColor(0xDDE9EE),
         .padding = padding,
         .text = pdfTextStyle(fonts, 6, FontFace::ExtraBold, look.tableHeaderText, 0.5),
@@ -145,7 +145,7 @@ Block totalsRow(const QString& label, const TextStyle& labelStyle, const QString
 }
 
 Block totalsBlock(const Proposal& proposal, const ProposalTotals& totals, const TemplateLook& look,
-                  const QColor& accent, const DocumentFonts& fonts, const DocumentTexts& texts,
+                  const layout::Color& accent, const DocumentFonts& fonts, const DocumentTexts& texts,
                   const PageDirection& page) {
     const TextStyle label = pdfTextStyle(fonts, 7.8, FontFace::Regular, pdfColor(0x748195));
     const TextStyle value = pdfTextStyle(fonts, 7.8, FontFace::SemiBold, pdfColor(0x2C3A4E));
@@ -186,7 +186,7 @@ Block totalsBlock(const Proposal& proposal, const ProposalTotals& totals, const 
 } // namespace
 
 layout::Blocks buildInvestmentBlock(const Proposal& proposal, const ProposalTotals& totals,
-                                    const QColor& accent, const DocumentFonts& fonts,
+                                    const layout::Color& accent, const DocumentFonts& fonts,
                                     const DocumentTexts& texts, const PageDirection& page) {
     const TemplateLook& look = templateLook(proposal.templateName);
     return {pricingTable(proposal, look, accent, fonts, texts, page), Block{layout::GapBlock{.height = 14}},

@@ -79,7 +79,7 @@ struct Styles {
         sectionTitle, sectionText, deliverableNumber, deliverableTitle, deliverableDetail, footer;
 };
 
-Styles makeStyles(const DocumentFonts& f, const TemplateLook& look, const QColor& accent) {
+Styles makeStyles(const DocumentFonts& f, const TemplateLook& look, const layout::Color& accent) {
     using F = FontFace;
     return Styles{
         .businessName = pdfTextStyle(f, 15, F::Bold, pdfColor(0x102127), -0.4),
@@ -110,7 +110,7 @@ struct Build {
     DocumentTexts texts;
     DocumentFonts fonts;
     const TemplateLook& look;
-    QColor accent;
+    layout::Color accent;
     Styles styles;
     PageDirection page;
     int sectionCounter = 0;
@@ -416,7 +416,7 @@ layout::PageFlow pageFlow(Build& b) {
 
     const double pageWidth = flow.geometry.width;
     const TemplateLook& look = b.look;
-    const QColor accent = b.accent;
+    const layout::Color accent = b.accent;
     const bool barAtRight = look.barAtRight != b.page.mirrored;
     flow.background = [pageWidth, &look, accent, barAtRight](int page, int) {
         std::vector<layout::PlacedBlock> layers;
@@ -437,7 +437,7 @@ layout::PageFlow pageFlow(Build& b) {
 QByteArray buildProposalPdf(const Proposal& proposal, const ProposalFonts& fonts,
                             const QDateTime& creationTime, const PdfBuildOptions& options) {
     const TemplateLook& look = templateLook(proposal.templateName);
-    const QColor accent = resolveAccentColor(proposal.accentColor);
+    const layout::Color accent = resolveAccentColor(proposal.accentColor);
     const DocumentTexts texts(proposal.documentLanguage);
     const DocumentFonts documentFonts{.fonts = fonts,
                                       .readerLanguage = readerLanguage(proposal, options.interfaceLanguage),

@@ -8,9 +8,8 @@ QString accentHexOrDefault(const QString& text) {
     return isAccentColor(text) ? text : defaultAccentHex;
 }
 
-QColor resolveAccentColor(const QString& text) {
-    const uint n = accentHexOrDefault(text).mid(1).toUInt(nullptr, 16);
-    return QColor::fromRgb(int((n >> 16) & 0xFF), int((n >> 8) & 0xFF), int(n & 0xFF));
+layout::Color resolveAccentColor(const QString& text) {
+    return layout::Color::fromRgb(accentHexOrDefault(text).mid(1).toUInt(nullptr, 16));
 }
 
 const layout::FaceHandle& faceHandle(const ProposalFonts& fonts, FontFace face) {
@@ -27,8 +26,8 @@ const layout::FaceHandle& faceHandle(const ProposalFonts& fonts, FontFace face) 
     return fonts.regular;
 }
 
-layout::TextStyle pdfTextStyle(const DocumentFonts& fonts, double size, FontFace face, const QColor& colour,
-                               double letterSpacing, double lineHeight) {
+layout::TextStyle pdfTextStyle(const DocumentFonts& fonts, double size, FontFace face,
+                               const layout::Color& colour, double letterSpacing, double lineHeight) {
     // Semi-bold is nearer to bold than to regular.
     const ProposalFonts& shared = fonts.fonts;
     return layout::TextStyle{

@@ -3,14 +3,13 @@
 #include "app/pdf/layout/blocks.h"
 #include "app/pdf/proposal/fonts.h"
 
-#include <QColor>
 #include <QString>
 
 namespace ventrale {
 
 // An opaque colour from 0xRRGGBB.
-inline QColor pdfColor(QRgb rgb) {
-    return QColor::fromRgb(rgb);
+inline layout::Color pdfColor(uint32_t rgb) {
+    return layout::Color::fromRgb(rgb);
 }
 
 inline const QString defaultAccentHex = QStringLiteral("#036efc");
@@ -19,7 +18,7 @@ inline const QString defaultAccentHex = QStringLiteral("#036efc");
 QString accentHexOrDefault(const QString& text);
 
 // The opaque colour of accentHexOrDefault(text).
-QColor resolveAccentColor(const QString& text);
+layout::Color resolveAccentColor(const QString& text);
 
 enum class FontFace { Regular, SemiBold, Bold, ExtraBold };
 
@@ -37,7 +36,7 @@ struct DocumentFonts {
 // The one rule every text style of the document is made by. The extra space between lines is
 // (lineHeight - 1) * size.
 layout::TextStyle pdfTextStyle(const DocumentFonts& fonts, double size, FontFace face = FontFace::Regular,
-                               const QColor& colour = pdfColor(0x152931), double letterSpacing = 0,
+                               const layout::Color& colour = pdfColor(0x152931), double letterSpacing = 0,
                                double lineHeight = 1.4);
 
 // The style of a letter-spaced label in capitals for this text: as it is for text in Latin, Cyrillic

@@ -2,7 +2,6 @@
 
 #include "app/pdf/layout/blocks.h"
 
-#include <QColor>
 #include <QString>
 
 #include <optional>
@@ -18,30 +17,30 @@ struct TemplateLook {
     bool barAtRight = false;
 
     double gapBeforeMasthead = 0;
-    std::optional<QColor> mastheadRule{};
-    std::optional<QColor> mastheadLabelColour{}; // none: the accent
+    std::optional<layout::Color> mastheadRule{};
+    std::optional<layout::Color> mastheadLabelColour{}; // none: the accent
 
     layout::Edges clientPadding{};
     layout::Edges clientMargin{};
-    std::optional<QColor> clientFill{};
+    std::optional<layout::Color> clientFill{};
     double clientRadius = 0;
     double titleSize = 27;
 
-    std::optional<QColor> metaFill{};
+    std::optional<layout::Color> metaFill{};
     layout::Borders metaBorder{};
     double metaRadius = 0;
     double metaSidePadding = 0;
 
-    std::optional<QColor> badgeFill{};
+    std::optional<layout::Color> badgeFill{};
     layout::Borders badgeBorder{};
     double badgeRadius = 0;
-    std::optional<QColor> badgeNumberColour{}; // none: the accent
+    std::optional<layout::Color> badgeNumberColour{}; // none: the accent
 
     bool tableHeaderAccentFill = false;
-    std::optional<QColor> tableHeaderFill{}; // used when the accent does not fill the header
-    QColor tableHeaderText{};
+    std::optional<layout::Color> tableHeaderFill{}; // used when the accent does not fill the header
+    layout::Color tableHeaderText{};
     double cellSidePadding = 0;
-    std::optional<QColor> grandTotalColour{}; // none: the accent
+    std::optional<layout::Color> grandTotalColour{}; // none: the accent
 };
 
 // The look of a template name; a name other than "modern" and "minimal" is classic.

@@ -16,18 +16,26 @@ constexpr double kappa = 0.5522847498;
 } // namespace
 
 void ContentStream::appendNumbers(std::initializer_list<double> values) {
+    // Written into a buffer and appended at once: an append costs more than writing a number.
+    constexpr std::size_t mostNumbers = 6;
+    char buffer[mostNumbers * (maxNumberLength + 1)];
+    Q_ASSERT(values.size() <= mostNumbers);
+    char* p = buffer;
     for (double value : values) {
-        appendNumber(m_bytes, value);
-        m_bytes += ' ';
+        p = writeNumber(p, value);
+        *p++ = ' ';
     }
+    m_bytes.append(buffer, p - buffer);
 }
 
-void ContentStream::setFillColor(const QColor& color) {
-    m_bytes += colorComponents(color) + " rg\n";
+void ContentStream::setFillColor(double red, double green, double blue) {
+    appendNumbers({red, green, blue});
+    m_bytes += "rg\n";
 }
 
-void ContentStream::setStrokeColor(const QColor& color) {
-    m_bytes += colorComponents(color) + " RG\n";
+void ContentStream::setStrokeColor(double red, double green, double blue) {
+    appendNumbers({red, green, blue});
+    m_bytes += "RG\n";
 }
 
 void ContentStream::setLineWidth(double width) {
@@ -154,9 +162,17 @@ void ContentStream::endMarkedContent() {
     m_bytes += "EMC\n";
 }
 
-void ContentStream::drawImage(const QByteArray& imageName, const PdfRect& rect) {
+void ContentStream::drawImage(const QByteArray& imageName, const PdfRect& rect, int orientation) {
+    // Where the unit square of the stored image goes in the unit square shown, for each orientation:
+    // u' = a u + c v + e, v' = b u + d v + f, with v up and the image's first row at the top.
+    static constexpr double turns[8][6] = {
+        {1, 0, 0, 1, 0, 0},   {-1, 0, 0, 1, 1, 0}, {-1, 0, 0, -1, 1, 1}, {1, 0, 0, -1, 0, 1},
+        {0, -1, -1, 0, 1, 1}, {0, -1, 1, 0, 0, 1}, {0, 1, 1, 0, 0, 0},   {0, 1, -1, 0, 1, 0},
+    };
+    const double* t = turns[orientation >= 1 && orientation <= 8 ? orientation - 1 : 0];
     m_bytes += "q\n";
-    appendNumbers({rect.width, 0, 0, rect.height, rect.x, rect.y});
+    appendNumbers({rect.width * t[0], rect.height * t[1], rect.width * t[2], rect.height * t[3],
+                   rect.x + rect.width * t[4], rect.y + rect.height * t[5]});
     m_bytes += "cm\n/" + imageName + " Do\nQ\n";
 }
 

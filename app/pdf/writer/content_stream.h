@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QColor>
+#include <QString>
 
 #include <cstdint>
 #include <span>
@@ -28,8 +28,9 @@ struct PlacedGlyph {
 // The operators of one page's content stream.
 class ContentStream {
 public:
-    void setFillColor(const QColor& color);
-    void setStrokeColor(const QColor& color);
+    // Components from 0 to 1.
+    void setFillColor(double red, double green, double blue);
+    void setStrokeColor(double red, double green, double blue);
     void setLineWidth(double width);
 
     void appendRectangle(const PdfRect& rect);
@@ -49,12 +50,13 @@ public:
     void beginActualText(const QString& text, const QByteArray& tag = "Span");
     void endMarkedContent();
 
-    void drawImage(const QByteArray& imageName, const PdfRect& rect);
+    // The image filling rect, turned as its orientation says (numbered as in Exif, 1: as stored).
+    void drawImage(const QByteArray& imageName, const PdfRect& rect, int orientation = 1);
 
     const QByteArray& bytes() const { return m_bytes; }
 
 private:
-    void appendNumbers(std::initializer_list<double> values);
+    void appendNumbers(std::initializer_list<double> values); // at most six
 
     QByteArray m_bytes;
     double m_letterSpacing = 0; // the Tc in effect: text objects inherit it

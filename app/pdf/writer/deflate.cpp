@@ -4,7 +4,9 @@
 
 #include <zlib.h>
 
+#include <array>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -14,12 +16,29 @@ namespace {
 
 constexpr int level = 2;
 
-// Setting up a zlib stream allocates and touches a few hundred kilobytes; each thread keeps one and
-// resets it between streams instead.
+// zlib's smallest and largest window, as powers of two.
+constexpr int smallestWindow = 9;
+constexpr int largestWindow = 15;
+// The bytes zlib keeps ahead of a match: a window this much larger than the input reaches all of it.
+constexpr qsizetype lookahead = 262;
+
+// The smallest window that still reaches back over the whole input, so that a small stream
+// compresses as well as with the largest window while its state is a fraction of the size.
+int windowFor(qsizetype size) {
+    int bits = smallestWindow;
+    while (bits < largestWindow && (qsizetype(1) << bits) - lookahead < size)
+        ++bits;
+    return bits;
+}
+
+// Setting up a zlib stream allocates its window and hash table, and every reset clears the table;
+// each thread keeps one stream for each window size, its hash table sized to the window (the
+// largest as zlib's default), and resets it between streams.
 class Deflater {
 public:
-    Deflater() {
-        if (deflateInit(&m_stream, level) != Z_OK)
+    explicit Deflater(int windowBits) {
+        if (deflateInit2(&m_stream, level, Z_DEFLATED, windowBits, windowBits - 7, Z_DEFAULT_STRATEGY) !=
+            Z_OK)
             throw std::runtime_error("deflate failed");
     }
     ~Deflater() { deflateEnd(&m_stream); }
@@ -43,17 +62,22 @@ private:
     z_stream m_stream{};
 };
 
+using Deflaters = std::array<std::unique_ptr<Deflater>, largestWindow - smallestWindow + 1>;
+
 } // namespace
 
 QByteArray deflate(const QByteArray& data) {
-    // Qt's thread storage, which deletes the thread's compressor when the thread ends: a
+    // Qt's thread storage, which deletes the thread's compressors when the thread ends: a
     // thread_local object is destroyed after its memory was freed in the mingw-w64 build.
-    static QThreadStorage<Deflater*> deflaters;
+    static QThreadStorage<Deflaters*> deflaters;
     if (!deflaters.hasLocalData())
-        deflaters.setLocalData(new Deflater);
-    return deflaters.localData()->run(data);
+        deflaters.setLocalData(new Deflaters);
+    const int bits = windowFor(data.size());
+    std::unique_ptr<Deflater>& deflater = (*deflaters.localData())[size_t(bits - smallestWindow)];
+    if (!deflater)
+        deflater = std::make_unique<Deflater>(bits);
+    return deflater->run(data);
 }
-
 QByteArray deflateRecent(const QByteArray& data) {
     static std::mutex mutex;
     static std::deque<std::pair<QByteArray, QByteArray>> recent;

@@ -5,7 +5,6 @@
 #include "app/pdf/writer/glyph_widths.h"
 #include "app/pdf/writer/object_sink.h"
 #include "app/pdf/writer/pdf_syntax.h"
-#include "app/pdf/writer/to_unicode.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -143,15 +142,15 @@ std::vector<QByteArray> DocumentWriter::emitPagesAndFonts(ObjectSink& sink, int 
                 request.glyphs.push_back(uint16_t(glyph));
         }
     }
-    // The streams that do not wait for a subset are deflated while the subsets are made.
     std::vector<QByteArray> deflatedPages;
     std::vector<QByteArray> toUnicodeMaps;
-    const auto subsets = fontSubsets(requests, [&] {
-        for (const QByteArray& page : m_pages)
-            deflatedPages.push_back(deflateRecent(page));
-        for (size_t f = 0; f < m_fonts.size(); ++f)
-            toUnicodeMaps.push_back(deflateRecent(toUnicodeCMap(requests[f].glyphs, m_fonts[f].texts)));
-    });
+    std::vector<std::shared_ptr<const FontSubset>> subsets;
+    for (const QByteArray& page : m_pages)
+        deflatedPages.push_back(deflateRecent(page));
+    for (size_t f = 0; f < m_fonts.size(); ++f) {
+        subsets.push_back(fontSubset(*requests[f].program, requests[f].glyphs));
+        toUnicodeMaps.push_back(deflatedToUnicode(*subsets.back(), requests[f].glyphs, m_fonts[f].texts));
+    }
 
     const QByteArray mediaBox = "[0 0 " + number(m_pageWidth) + ' ' + number(m_pageHeight) + ']';
     for (size_t i = 0; i < m_pages.size(); ++i) {
@@ -163,12 +162,12 @@ std::vector<QByteArray> DocumentWriter::emitPagesAndFonts(ObjectSink& sink, int 
 
     std::vector<QByteArray> entries;
     for (size_t f = 0; f < m_fonts.size(); ++f)
-        entries.push_back(emitFont(sink, m_fonts[f], requests[f].glyphs, *subsets[f], toUnicodeMaps[f]));
+        entries.push_back(emitFont(sink, m_fonts[f], *subsets[f], toUnicodeMaps[f]));
     return entries;
 }
 
-QByteArray DocumentWriter::emitFont(ObjectSink& sink, const FontUse& use, const std::vector<uint16_t>& glyphs,
-                                    const FontSubset& subset, const QByteArray& toUnicodeMap) const {
+QByteArray DocumentWriter::emitFont(ObjectSink& sink, const FontUse& use, const FontSubset& subset,
+                                    const QByteArray& toUnicodeMap) const {
     const font::FontProgram& program = *use.program;
     const QByteArray baseFont = '/' + subset.tag + '+' + program.postScriptName();
     const unsigned upem = program.unitsPerEm();
@@ -189,7 +188,7 @@ QByteArray DocumentWriter::emitFont(ObjectSink& sink, const FontUse& use, const 
                              " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>>"
                              " /FontDescriptor " +
                              ref(descriptor) + (cff ? "" : " /CIDToGIDMap /Identity") + " /DW 0 /W " +
-                             widthArray(program, glyphs) + ">>");
+                             subset.widths + ">>");
     sink.object(descriptor, "<</Type /FontDescriptor /FontName " + baseFont + " /Flags 32 /FontBBox [" +
                                 number(thousandths(box[0], upem)) + ' ' + number(thousandths(box[1], upem)) +
                                 ' ' + number(thousandths(box[2], upem)) + ' ' +

@@ -84,8 +84,8 @@ private:
     std::vector<QByteArray> emitPagesAndFonts(ObjectSink& sink, int pageTree, int resources,
                                               const std::vector<int>& pages) const;
     // The Type0 font, its CIDFont, descriptor, subset and ToUnicode map; gives its resource entry.
-    QByteArray emitFont(ObjectSink& sink, const FontUse& use, const std::vector<uint16_t>& glyphs,
-                        const FontSubset& subset, const QByteArray& toUnicodeMap) const;
+    QByteArray emitFont(ObjectSink& sink, const FontUse& use, const FontSubset& subset,
+                        const QByteArray& toUnicodeMap) const;
     std::vector<QByteArray> emitImages(ObjectSink& sink) const;
     void emitResources(ObjectSink& sink, int resources, const std::vector<QByteArray>& fonts,
                        const std::vector<QByteArray>& images) const;

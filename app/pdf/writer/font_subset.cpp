@@ -1,8 +1,11 @@
 #include "app/pdf/writer/font_subset.h"
 
 #include "app/pdf/writer/deflate.h"
+#include "app/pdf/writer/glyph_widths.h"
+#include "app/pdf/writer/to_unicode.h"
 
-#include <future>
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -19,6 +22,27 @@ constexpr hb_tag_t droppedTables[] = {
 };
 
 constexpr std::size_t cacheLimit = 64;
+
+bool isDropped(hb_tag_t tag) {
+    return std::find(std::begin(droppedTables), std::end(droppedTables), tag) != std::end(droppedTables);
+}
+
+// A PostScript face as the subsetter sees it: without its character map and the tables dropped
+// anyway. Only the subset's CFF table is embedded, which depends on neither, but the subsetter reads
+// a character map in full for every subset: for a CJK face that was most of the work.
+font::HbFace cffSubsetView(hb_face_t* face) {
+    font::HbFace view(hb_face_create_for_tables(
+        [](hb_face_t*, hb_tag_t tag, void* source) -> hb_blob_t* {
+            if (tag == HB_TAG('c', 'm', 'a', 'p') || isDropped(tag))
+                return hb_blob_get_empty();
+            return hb_face_reference_table(static_cast<hb_face_t*>(source), tag);
+        },
+        hb_face_reference(face), [](void* source) { hb_face_destroy(static_cast<hb_face_t*>(source)); }));
+    hb_face_set_index(view.get(), hb_face_get_index(face));
+    hb_face_set_upem(view.get(), hb_face_get_upem(face));
+    hb_face_set_glyph_count(view.get(), hb_face_get_glyph_count(face));
+    return view;
+}
 
 QByteArray subsetTag(const font::FontProgram& program, const std::vector<uint16_t>& glyphs) {
     uint64_t hash = 1469598103934665603ull;
@@ -65,7 +89,8 @@ std::shared_ptr<const FontSubset> makeSubset(const font::FontProgram& program,
                                   HB_SUBSET_FLAGS_NO_HINTING |
                                       (cff ? HB_SUBSET_FLAGS_DESUBROUTINIZE : HB_SUBSET_FLAGS_RETAIN_GIDS) |
                                       (drawsNotdef ? HB_SUBSET_FLAGS_NOTDEF_OUTLINE : 0));
-        font::HbFace face(hb_subset_or_fail(program.face(), input.get()));
+        const font::HbFace view = cff ? cffSubsetView(program.face()) : nullptr;
+        font::HbFace face(hb_subset_or_fail(cff ? view.get() : program.face(), input.get()));
         if (face) {
             font::HbBlob blob(cff ? hb_face_reference_table(face.get(), HB_TAG('C', 'F', 'F', ' '))
                                   : hb_face_reference_blob(face.get()));
@@ -83,6 +108,7 @@ std::shared_ptr<const FontSubset> makeSubset(const font::FontProgram& program,
     }
     subset->length = file.size();
     subset->deflated = deflate(file);
+    subset->widths = widthArray(program, glyphs);
     return subset;
 }
 
@@ -131,35 +157,19 @@ std::shared_ptr<const FontSubset> fontSubset(const font::FontProgram& program,
     return subset;
 }
 
-std::vector<std::shared_ptr<const FontSubset>> fontSubsets(const std::vector<SubsetRequest>& requests,
-                                                           const std::function<void()>& meanwhile) {
-    std::vector<std::shared_ptr<const FontSubset>> subsets(requests.size());
-    std::vector<size_t> missing;
-    for (size_t i = 0; i < requests.size(); ++i) {
-        subsets[i] = subsetCache().find(*requests[i].program, requests[i].glyphs);
-        if (!subsets[i])
-            missing.push_back(i);
+QByteArray deflatedToUnicode(const FontSubset& subset, const std::vector<uint16_t>& glyphs,
+                             const std::vector<QString>& texts) {
+    std::vector<QString> shown;
+    shown.reserve(glyphs.size());
+    for (uint16_t glyph : glyphs)
+        shown.push_back(glyph < texts.size() ? texts[glyph] : QString());
+    FontSubset::ToUnicode& toUnicode = *subset.toUnicode;
+    std::lock_guard lock(toUnicode.mutex);
+    if (toUnicode.deflated.isNull() || toUnicode.texts != shown) {
+        toUnicode.deflated = deflate(toUnicodeCMap(glyphs, texts));
+        toUnicode.texts = std::move(shown);
     }
-    if (missing.size() < 2) {
-        if (meanwhile)
-            meanwhile();
-        for (size_t i : missing)
-            subsets[i] = fontSubset(*requests[i].program, requests[i].glyphs);
-        return subsets;
-    }
-    // A first build makes every face's subset at once, all but one on threads of their own.
-    std::vector<std::future<std::shared_ptr<const FontSubset>>> others;
-    for (size_t m = 1; m < missing.size(); ++m) {
-        const SubsetRequest& request = requests[missing[m]];
-        others.push_back(std::async(std::launch::async,
-                                    [&request] { return fontSubset(*request.program, request.glyphs); }));
-    }
-    if (meanwhile)
-        meanwhile();
-    subsets[missing[0]] = fontSubset(*requests[missing[0]].program, requests[missing[0]].glyphs);
-    for (size_t m = 1; m < missing.size(); ++m)
-        subsets[missing[m]] = others[m - 1].get();
-    return subsets;
+    return toUnicode.deflated;
 }
 
 } // namespace ventrale::pdf

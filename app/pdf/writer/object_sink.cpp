@@ -1,11 +1,48 @@
 #include "app/pdf/writer/object_sink.h"
 
-#include <QCryptographicHash>
 #include <QString>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace ventrale::pdf {
+
+namespace {
+
+uint64_t mixed(uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+// 32 hex digits that follow every byte of the file. They identify it and guard nothing, so a digest
+// of eight bytes at a time in two lanes does, where MD5 cost several per cent of a build.
+QByteArray fileIdentifier(const QByteArray& bytes) {
+    uint64_t a = 0x9E3779B97F4A7C15ull;
+    uint64_t b = 0xD6E8FEB86659FD93ull;
+    const char* data = bytes.constData();
+    const qsizetype words = bytes.size() / 8;
+    for (qsizetype i = 0; i < words; ++i) {
+        uint64_t word = 0;
+        std::memcpy(&word, data + i * 8, 8);
+        a = (a ^ word) * 0x100000001B3ull;
+        b = ((b + word) << 31 | (b + word) >> 33) * 0x9E3779B97F4A7C15ull;
+    }
+    uint64_t tail = uint64_t(bytes.size()) << 56;
+    std::memcpy(&tail, data + words * 8, size_t(bytes.size() - words * 8));
+    a = mixed(a ^ tail);
+    b = mixed(b + tail + a);
+    char hex[33];
+    std::snprintf(hex, sizeof hex, "%016llX%016llX", static_cast<unsigned long long>(a),
+                  static_cast<unsigned long long>(b));
+    return QByteArray(hex, 32);
+}
+
+} // namespace
 
 QByteArray ref(int object) {
     return QByteArray::number(object) + " 0 R";
@@ -44,7 +81,7 @@ QByteArray ObjectSink::finish(int root, int info) {
         std::snprintf(line, sizeof line, "%010lld 00000 n \n", static_cast<long long>(m_offsets[size_t(i)]));
         m_out += line;
     }
-    const QByteArray id = QCryptographicHash::hash(m_out, QCryptographicHash::Md5).toHex().toUpper();
+    const QByteArray id = fileIdentifier(m_out);
     m_out += "trailer\n<</Size " + QByteArray::number(size) + " /Root " + ref(root) + " /Info " + ref(info) +
              " /ID [<" + id + "> <" + id + ">]>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return std::move(m_out);

@@ -117,16 +117,6 @@ void appendTextLiteral(QByteArray& out, const QString& text) {
     out += ')';
 }
 
-QByteArray colorComponents(const QColor& color) {
-    QByteArray out;
-    appendNumber(out, color.redF());
-    out += ' ';
-    appendNumber(out, color.greenF());
-    out += ' ';
-    appendNumber(out, color.blueF());
-    return out;
-}
-
 QByteArray utf16Hex(QStringView text) {
     static constexpr char digits[] = "0123456789ABCDEF";
     QByteArray out;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QColor>
 #include <QString>
 
 // The lexical pieces of PDF: numbers, names, strings.
@@ -20,9 +19,6 @@ QByteArray textString(const QString& text);
 // The same text string as a literal string throughout, UTF-16BE bytes as they are but for the
 // escaped ones, half the length of the hex form: for the many texts of content streams.
 void appendTextLiteral(QByteArray& out, const QString& text);
-
-// "r g b" with components 0..1.
-QByteArray colorComponents(const QColor& color);
 
 // Four hex digits per UTF-16 unit, upper case.
 QByteArray utf16Hex(QStringView text);

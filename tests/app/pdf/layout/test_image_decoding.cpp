@@ -52,6 +52,30 @@ QByteArray bilevelPng(int width, int height) {
            pngChunk("IEND", {});
 }
 
+QByteArray blueJpeg() {
+    QImage image(16, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    return encode(image, "JPEG");
+}
+
+// The JPEG with an Exif segment whose first directory holds only the orientation, in either byte
+// order, right after the start-of-image marker.
+QByteArray withOrientation(const QByteArray& jpeg, int orientation, bool littleEndian) {
+    const auto u16 = [littleEndian](int v) -> QByteArray {
+        const char bytes[] = {char(littleEndian ? v & 0xFF : v >> 8), char(littleEndian ? v >> 8 : v & 0xFF)};
+        return QByteArray(bytes, 2);
+    };
+    const auto u32 = [&u16, littleEndian](int v) -> QByteArray {
+        return littleEndian ? u16(v & 0xFFFF) + u16(v >> 16) : u16(v >> 16) + u16(v & 0xFFFF);
+    };
+    const QByteArray tiff = QByteArray(littleEndian ? "II" : "MM") + u16(42) + u32(8) + u16(1) + u16(0x0112) +
+                            u16(3) + u32(1) + u16(orientation) + u16(0) + u32(0);
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = int(exif.size()) + 2;
+    const QByteArray segment = QByteArray("\xFF\xE1") + char(length >> 8) + char(length & 0xFF) + exif;
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
 } // namespace
 
 class TestImageDecoding : public QObject {
@@ -65,6 +89,10 @@ private Q_SLOTS:
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(Qt::green);
         QTest::newRow("truncated PNG") << encode(image, "PNG").left(40);
+        const QByteArray jpeg = encode(image, "JPEG");
+        QTest::newRow("JPEG cut short in its scan") << jpeg.left(jpeg.size() - 10);
+        QTest::newRow("JPEG cut short in its headers") << jpeg.left(30);
+        QTest::newRow("GIF") << encode(image, "GIF");
         // A complete bi-level image: tiny as a file, 30 million pixels once decoded.
         QTest::newRow("over the pixel limit") << bilevelPng(6000, 5000);
     }
@@ -79,18 +107,41 @@ private Q_SLOTS:
         QVERIFY(decoded);
         QCOMPARE(decoded->width(), 5000);
         QCOMPARE(decoded->height(), 5000);
-        QVERIFY(decoded->pixels.allGray());
+        QCOMPARE(decoded->pixels.channels, 1);
+        QCOMPARE(decoded->pixels.samples.size(), 5000 * 5000);
     }
 
-    void decodedImagesKeepTheirSourceAndAreShared() {
-        QImage image(16, 8, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        const QByteArray jpeg = encode(image, "JPEG");
+    void jpegIsKeptAsItsFileAndShared() {
+        const QByteArray jpeg = blueJpeg();
         const auto decoded = decodeImage(jpeg);
         QVERIFY(decoded);
-        QCOMPARE(decoded->source, jpeg);
+        QCOMPARE(decoded->jpeg.bytes, jpeg);
+        QCOMPARE(decoded->jpeg.components, 3);
+        QVERIFY(decoded->pixels.samples.isEmpty());
+        QCOMPARE(decoded->orientation, 1);
         QCOMPARE(QSize(decoded->width(), decoded->height()), QSize(16, 8));
         QCOMPARE(decodeImage(QByteArray(jpeg.constData(), jpeg.size())).get(), decoded.get());
+    }
+
+    void exifOrientationTurnsTheShownSize_data() {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("littleEndian");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("as stored") << 1 << false << QSize(16, 8);
+        QTest::newRow("half turn") << 3 << true << QSize(16, 8);
+        QTest::newRow("quarter turn, big-endian") << 6 << false << QSize(8, 16);
+        QTest::newRow("quarter turn, little-endian") << 6 << true << QSize(8, 16);
+        QTest::newRow("transposed") << 5 << false << QSize(8, 16);
+    }
+    void exifOrientationTurnsTheShownSize() {
+        QFETCH(int, orientation);
+        QFETCH(bool, littleEndian);
+        QFETCH(QSize, shown);
+        const auto decoded = decodeImage(withOrientation(blueJpeg(), orientation, littleEndian));
+        QVERIFY(decoded);
+        QCOMPARE(decoded->orientation, orientation);
+        QCOMPARE(QSize(decoded->width(), decoded->height()), shown);
+        QCOMPARE(QSize(decoded->jpeg.width, decoded->jpeg.height), QSize(16, 8));
     }
 
     // Each of these is 25 million pixels once decoded: a few of them must not stay in memory.

@@ -34,7 +34,7 @@ const Faces& faces() {
     return f;
 }
 
-TextStyle style(const FaceHandle& face, double size, QColor color = QColor(0x15, 0x29, 0x31)) {
+TextStyle style(const FaceHandle& face, double size, Color color = Color(0x15, 0x29, 0x31)) {
     TextStyle s;
     s.face = face;
     s.size = size;
@@ -68,11 +68,11 @@ Document sampleDocument(int paragraphs) {
     RowBlock masthead;
     masthead.children = {Block{ImageBlock{logoPng(), 80, 58}}, Block{GapBlock{13, 0}},
                          Block::flex(text(QStringLiteral("Studio Nord"), style(f.bold, 15))),
-                         text(QStringLiteral("PROPOSAL"), style(f.extraBold, 8.5, QColor(0x03, 0x6e, 0xfc)))};
+                         text(QStringLiteral("PROPOSAL"), style(f.extraBold, 8.5, Color(0x03, 0x6e, 0xfc)))};
     doc.flow.content.push_back(Block{masthead});
 
     const TextStyle body = [&] {
-        TextStyle s = style(f.regular, 8.5, QColor(0x5F, 0x6D, 0x80));
+        TextStyle s = style(f.regular, 8.5, Color(0x5F, 0x6D, 0x80));
         s.lineHeight = 1.72;
         return s;
     }();
@@ -80,7 +80,7 @@ Document sampleDocument(int paragraphs) {
         BoxBlock header;
         header.padding.top = 20;
         header.padding.bottom = 9;
-        header.border.top = QColor(0xED, 0xF1, 0xF5);
+        header.border.top = Color(0xED, 0xF1, 0xF5);
         header.content = {text(QStringLiteral("Section %1").arg(i + 1), style(f.bold, 12.5))};
         Block headerBlock{header};
         headerBlock.outlineTitle = QStringLiteral("%1 Section").arg(i + 1, 2, 10, QLatin1Char('0'));
@@ -96,8 +96,8 @@ Document sampleDocument(int paragraphs) {
     TableBlock table;
     table.columns = {TableColumn{39}, TableColumn{}, TableColumn{90}};
     BoxBlock headCell;
-    headCell.fill = QColor(0xF7, 0xFB, 0xFC);
-    headCell.border.bottom = QColor(0xDD, 0xE9, 0xEE);
+    headCell.fill = Color(0xF7, 0xFB, 0xFC);
+    headCell.border.bottom = Color(0xDD, 0xE9, 0xEE);
     headCell.padding = {7, 9, 7, 9};
     BoxBlock empty = headCell;
     BoxBlock description = headCell;
@@ -108,7 +108,7 @@ Document sampleDocument(int paragraphs) {
     table.header = TableRow{{empty, description, amount}};
     for (int i = 0; i < 30; ++i) {
         BoxBlock cell;
-        cell.border.bottom = QColor(0xED, 0xF1, 0xF5);
+        cell.border.bottom = Color(0xED, 0xF1, 0xF5);
         cell.padding = {7, 9, 7, 9};
         BoxBlock d = cell;
         d.content = {text(QStringLiteral("Design sprint %1").arg(i + 1), style(f.regular, 7.8))};
@@ -122,10 +122,10 @@ Document sampleDocument(int paragraphs) {
     doc.flow.footer = [f](int page, int count) {
         BoxBlock box;
         box.padding.top = 9;
-        box.border.top = QColor(0xED, 0xF1, 0xF5);
+        box.border.top = Color(0xED, 0xF1, 0xF5);
         RowBlock row;
         row.cross = CrossAlign::Centre;
-        const TextStyle footer = style(f.regular, 6.8, QColor(0x9A, 0xA5, 0xB3));
+        const TextStyle footer = style(f.regular, 6.8, Color(0x9A, 0xA5, 0xB3));
         row.children = {Block::flex(text(QStringLiteral("Studio Nord"), footer)),
                         text(QStringLiteral("PROP-0001   ·   Page %1 of %2").arg(page).arg(count), footer)};
         box.content = {Block{row}};
@@ -137,7 +137,7 @@ Document sampleDocument(int paragraphs) {
             BoxBlock bar;
             bar.width = 595.2756;
             bar.height = 7;
-            bar.fill = QColor(0x03, 0x6e, 0xfc);
+            bar.fill = Color(0x03, 0x6e, 0xfc);
             placed.push_back({QPointF(0, 0), Block{bar}});
         }
         return placed;

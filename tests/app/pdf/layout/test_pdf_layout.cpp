@@ -49,7 +49,7 @@ Block fixedBox(double width, double height) {
     BoxBlock box;
     box.width = width;
     box.height = height;
-    box.fill = QColor(Qt::gray);
+    box.fill = Color(0xA0, 0xA0, 0xA4);
     return Block{box};
 }
 
@@ -430,7 +430,7 @@ private Q_SLOTS:
         box.width = 100;
         box.height = 50;
         box.radius = 10;
-        box.border = Borders::all(QColor(0xE3, 0xED, 0xF0));
+        box.border = Borders::all(Color(0xE3, 0xED, 0xF0));
         const Frame frame = layoutBlock(Block{box}, {500});
         const auto& stroke = std::get<StrokeItem>(frame.items.at(0));
         QCOMPARE(stroke.rect, QRectF(0.5, 0.5, 99, 49));
@@ -442,7 +442,7 @@ private Q_SLOTS:
         table.columns = {TableColumn{39}, TableColumn{}, TableColumn{90}};
         BoxBlock cell;
         cell.padding = {7, 9, 7, 9};
-        cell.border.bottom = QColor(0xED, 0xF1, 0xF5);
+        cell.border.bottom = Color(0xED, 0xF1, 0xF5);
         BoxBlock tall = cell;
         tall.content = {
             text(QStringLiteral("one two three four five six seven eight nine ten eleven twelve thirteen "
@@ -494,6 +494,54 @@ private Q_SLOTS:
         QCOMPARE(std::get<ImageItem>(frame.items.at(0)).rect, QRectF(QPointF(0, 0), drawn));
     }
 
+    // Paragraphs laid out before are reused; any change to one, or another width, shows at once.
+    void paragraphLaidOutAgainShowsEveryChange_data() {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"text", "colour", "size", "letter spacing", "face", "alignment", "width"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+    void paragraphLaidOutAgainShowsEveryChange() {
+        QFETCH(QString, change);
+        const ParagraphBlock before{{TextRun{QStringLiteral("alpha beta gamma"), style()}}};
+        const auto first = layoutParagraph(before, 300);
+        QCOMPARE(layoutParagraph(before, 300).size(), first.size());
+        ParagraphBlock after = before;
+        TextStyle& s = after.runs[0].style;
+        double width = 300;
+        if (change == u"text")
+            after.runs[0].text = QStringLiteral("alpha beta delta");
+        else if (change == u"colour")
+            s.color = Color(0xFF, 0, 0);
+        else if (change == u"size")
+            s.size = 12;
+        else if (change == u"letter spacing")
+            s.letterSpacing = 1;
+        else if (change == u"face")
+            s.face = bold();
+        else if (change == u"alignment")
+            after.align = TextAlign::Right;
+        else
+            width = 40;
+        const auto lines = layoutParagraph(after, width);
+        QVERIFY(!lines.empty());
+        const auto& item = std::get<TextItem>(lines[0].frame.items.at(0));
+        const auto& firstItem = std::get<TextItem>(first[0].frame.items.at(0));
+        if (change == u"text")
+            QCOMPARE(texts(lines[0].frame).join(u' '), QStringLiteral("alpha beta delta"));
+        else if (change == u"colour")
+            QCOMPARE(item.color, Color(0xFF, 0, 0));
+        else if (change == u"size")
+            QCOMPARE(item.size, 12.0);
+        else if (change == u"letter spacing")
+            QCOMPARE(item.letterSpacing, 1.0);
+        else if (change == u"face")
+            QCOMPARE(item.face, bold());
+        else if (change == u"alignment")
+            QVERIFY(item.origin.x() > firstItem.origin.x() + 100);
+        else
+            QVERIFY(lines.size() > first.size());
+    }
+
     void paragraphSplitsBetweenLinesAcrossPages() {
         QString longText;
         for (int i = 0; i < 120; ++i)
@@ -519,7 +567,7 @@ private Q_SLOTS:
 
     void decoratedBoxMovesWhole() {
         BoxBlock card;
-        card.fill = QColor(0xFB, 0xFC, 0xFE);
+        card.fill = Color(0xFB, 0xFC, 0xFE);
         card.padding = Edges::all(10);
         card.content = {text(QStringLiteral("one\ntwo\nthree"))};
         const LaidOutPages pages = layoutPages(flowOf({gap(0, 700), Block{card}}));

@@ -254,19 +254,20 @@ private Q_SLOTS:
 
     // English, whether the proposal says so, says nothing or names a language there is none of,
     // is the document made before proposals had a language, to the byte: these are the digests of
-    // what the program wrote for these proposals then.
+    // what the program wrote for these proposals then, renewed only when the bytes of every
+    // document changed on purpose (the last time: the file's /ID no longer an MD5 digest).
     void englishIsTheDocumentOfOldToTheByte_data() {
         QTest::addColumn<QString>("templateName");
         QTest::addColumn<QByteArray>("digest");
         QTest::newRow("classic") << u"classic"_qs
                                  << QByteArray(
-                                        "3cf1f172d93948f4fb71eec6641a3ec6d3149b085b4706c3d56cc67535e804de");
+                                        "d825ef8b1d224a965b0cc512c82158453bdf5b8ca5dc93614ee290f7c338f025");
         QTest::newRow("modern") << u"modern"_qs
                                 << QByteArray(
-                                       "8b4638ef316fe452f498a0eeb4408679ad617541b74e3ce602cca38de2051740");
+                                       "f78a1f27993b777e29d68a3af53c8f7ae50da83e6dbfc362b9deaacea753103d");
         QTest::newRow("minimal") << u"minimal"_qs
                                  << QByteArray(
-                                        "8d55d2d16a372f1cd136e7cdedd164c37da099199e439328fc3e7f0f8bee78eb");
+                                        "e27ce0bc4ad1ba93569d7abfe2b3fcbd7112afa77710c0c72fe720aa89ab8c26");
     }
     void englishIsTheDocumentOfOldToTheByte() {
         QFETCH(QString, templateName);

@@ -722,6 +722,56 @@ private Q_SLOTS:
             QVERIFY2(panelRight < contentRight - 100, qPrintable(QString::number(panelRight)));
     }
 
+    // A JPEG is embedded as it is and turned as its Exif orientation says: stored red on the left
+    // and blue on the right, a quarter turn clockwise shows the red above the blue.
+    void jpegLogoShowsTurnedByItsOrientation() {
+        QImage stored(80, 40, QImage::Format_RGB32);
+        stored.fill(Qt::blue);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                stored.setPixel(x, y, qRgb(255, 0, 0));
+        QByteArray jpeg;
+        QBuffer out(&jpeg);
+        out.open(QIODevice::WriteOnly);
+        stored.save(&out, "JPEG", 95);
+        // APP1: Exif, a big-endian TIFF header and one directory entry, orientation (0x0112) = 6.
+        const QByteArray exif("\xFF\xE1\x00\x22\x45\x78\x69\x66\x00\x00\x4D\x4D\x00\x2A\x00\x00\x00\x08"
+                              "\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00",
+                              36);
+        Proposal proposal = blank();
+        proposal.logo = QString::fromLatin1(QByteArray(jpeg.left(2) + exif + jpeg.mid(2)).toBase64());
+        const QByteArray pdf = build(proposal);
+        QVERIFY(pdf.contains("/DCTDecode"));
+        QBuffer buffer;
+        buffer.setData(pdf);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QPdfDocument document;
+        document.load(&buffer);
+        const QImage page = document.render(0, QSize(595, 842));
+        QRect red;
+        QRect blue;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                const QRgb p = page.pixel(x, y);
+                if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60)
+                    red |= QRect(x, y, 1, 1);
+                if (qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60)
+                    blue |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(!red.isEmpty() && !blue.isEmpty());
+        QVERIFY2(red.bottom() < blue.center().y() && std::abs(red.center().x() - blue.center().x()) <= 2,
+                 qPrintable(QStringLiteral("red %1,%2 blue %3,%4")
+                                .arg(red.center().x())
+                                .arg(red.center().y())
+                                .arg(blue.center().x())
+                                .arg(blue.center().y())));
+        // Shown twice as tall as wide, as the turned image is.
+        const QRect logo = red | blue;
+        QVERIFY2(std::abs(logo.height() - 2 * logo.width()) <= 3,
+                 qPrintable(QStringLiteral("%1 x %2").arg(logo.width()).arg(logo.height())));
+    }
+
     // Text the faces cannot draw still copies as typed; break marks copy as nothing.
     void textCopiesAsTyped() {
         Proposal proposal = blank();

@@ -58,12 +58,7 @@ private Q_SLOTS:
         QFETCH(int, red);
         QFETCH(int, green);
         QFETCH(int, blue);
-        const QColor colour = resolveAccentColor(text);
-        QCOMPARE(colour.red(), red);
-        QCOMPARE(colour.green(), green);
-        QCOMPARE(colour.blue(), blue);
-        QCOMPARE(colour.alpha(), 255);
-        QCOMPARE(colour.redF(), float(red) / 255.0f);
+        QCOMPARE(resolveAccentColor(text), layout::Color(red, green, blue));
     }
 
     void textStyleDefaults() {
@@ -92,7 +87,7 @@ private Q_SLOTS:
             pdfTextStyle({*fonts}, 8.5, FontFace(face), pdfColor(0x5F6D80), -0.3, 1.72);
         // The very face loaded, so that every build shares its caches.
         QCOMPARE(style.face, *expected[face]);
-        QCOMPARE(style.color, QColor(0x5F, 0x6D, 0x80));
+        QCOMPARE(style.color, layout::Color(0x5F, 0x6D, 0x80));
         QCOMPARE(style.letterSpacing, -0.3);
         QCOMPARE(style.lineHeight, 1.72);
     }

@@ -70,6 +70,29 @@ private Q_SLOTS:
         QCOMPARE(ref(12), QByteArray("12 0 R"));
     }
 
+    // The file's /ID follows its bytes: the same objects give the same one, any byte changed,
+    // added or taken away another.
+    void fileIdentifierFollowsEveryByte() {
+        const auto identifier = [](const QByteArray& data) {
+            ObjectSink sink;
+            const int root = sink.reserve();
+            sink.stream(root, "/Filter /FlateDecode", data);
+            const QByteArray pdf = sink.finish(root, root);
+            const qsizetype at = pdf.indexOf("/ID [<") + 6;
+            return pdf.mid(at, 32);
+        };
+        const QByteArray data = QByteArray("a stream of some length, ").repeated(5);
+        QCOMPARE(identifier(data), identifier(data));
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{32}$"))
+                    .match(QString::fromLatin1(identifier(data)))
+                    .hasMatch());
+        QByteArray changed = data;
+        changed[57] = 'X';
+        const QList<QByteArray> others{changed, data + 'b', data.chopped(1), data.chopped(8) + "abcdefgh"};
+        for (const QByteArray& other : others)
+            QVERIFY(identifier(other) != identifier(data));
+    }
+
     void glyphWidthsRunOverConsecutiveIds() {
         const auto program = regular();
         QCOMPARE(widthArray(*program, {}), QByteArray("[]"));

@@ -3,10 +3,9 @@
 #include "app/pdf/writer/font_subset.h"
 #include "app/pdf/writer/pdf_image.h"
 #include "app/pdf/writer/pdf_syntax.h"
+#include "assets/fallback_faces.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -16,14 +15,6 @@ using namespace ventrale::pdf;
 
 namespace {
 
-QByteArray encode(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 std::shared_ptr<const ventrale::font::FontProgram> regular() {
     static const auto program = [] {
         QFile file(QStringLiteral(":/packages/korvani_core/fonts/PublicSans-Regular.ttf"));
@@ -32,6 +23,8 @@ std::shared_ptr<const ventrale::font::FontProgram> regular() {
     }();
     return program;
 }
+
+using HbSet = std::unique_ptr<hb_set_t, ventrale::font::HbDeleter<hb_set_destroy>>;
 
 QByteArray inflate(const QByteArray& data) {
     QByteArray out(qsizetype(data.size()) * 20 + 1024, Qt::Uninitialized);
@@ -171,6 +164,23 @@ private Q_SLOTS:
         QCOMPARE(inflate(first->deflated).size(), first->length);
     }
 
+    // A subset keeps its ToUnicode map for the texts it was last shown for, and makes it anew for
+    // other texts.
+    void subsetsToUnicodeMapFollowsTheTexts() {
+        const auto program = regular();
+        const auto subset = fontSubset(*program, {36, 37});
+        std::vector<QString> texts(program->glyphCount());
+        texts[36] = QStringLiteral("A");
+        texts[37] = QStringLiteral("B");
+        const QByteArray first = inflate(deflatedToUnicode(*subset, {36, 37}, texts));
+        QVERIFY(first.contains("<0024> <0041>"));
+        QCOMPARE(inflate(deflatedToUnicode(*subset, {36, 37}, texts)), first);
+        texts[37] = QStringLiteral("fi");
+        const QByteArray second = inflate(deflatedToUnicode(*subset, {36, 37}, texts));
+        QVERIFY(second.contains("<0025> <00660069>"));
+        QVERIFY(!second.contains("<0025> <0042>"));
+    }
+
     // The missing-glyph box keeps its outline in a subset that draws it, so that a character no face
     // has shows as missing rather than as a blank; other subsets leave it out.
     void missingGlyphBoxIsKeptOnlyWhereItIsDrawn() {
@@ -185,40 +195,42 @@ private Q_SLOTS:
         QVERIFY(!notdefHasOutline(*fontSubset(*program, {36})));
     }
 
-    void severalSubsetsRunTheOtherWorkOnceAndMatchSingleSubsets_data() {
-        QTest::addColumn<int>("missing");
-        QTest::addColumn<int>("firstGlyph");
-        QTest::newRow("all kept") << 0 << 3;
-        QTest::newRow("one missing") << 1 << 40;
-        QTest::newRow("four missing") << 4 << 60;
-    }
-
-    void severalSubsetsRunTheOtherWorkOnceAndMatchSingleSubsets() {
-        QFETCH(int, missing);
-        QFETCH(int, firstGlyph);
-        const auto program = regular();
-        std::vector<SubsetRequest> requests;
-        for (int i = 0; i < 4; ++i) {
-            const auto glyph = uint16_t(firstGlyph + i);
-            requests.push_back({program.get(), {3, glyph}});
-            if (i >= missing)
-                fontSubset(*program, requests.back().glyphs);
+    // A PostScript subset holds the glyphs asked for and no others, not the variants the face's
+    // character map reaches from them, of which a CJK face has thousands.
+    void postScriptSubsetHoldsOnlyTheGlyphsAskedFor() {
+        ventrale::initFallbackFaces();
+        QFile file(QStringLiteral(":/packages/korvani_core/fonts/NotoSansCJKsc-Regular.otf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto program = ventrale::font::FontProgram::fromBytes(file.readAll());
+        QVERIFY(program && program->hasCffOutlines());
+        // A character whose variation sequence draws another glyph than the character alone.
+        HbSet selectors(hb_set_create());
+        hb_face_collect_variation_selectors(program->face(), selectors.get());
+        hb_codepoint_t base = 0;
+        hb_codepoint_t variant = 0;
+        for (hb_codepoint_t selector = HB_SET_VALUE_INVALID;
+             !variant && hb_set_next(selectors.get(), &selector);) {
+            HbSet characters(hb_set_create());
+            hb_face_collect_variation_unicodes(program->face(), selector, characters.get());
+            for (hb_codepoint_t c = HB_SET_VALUE_INVALID; hb_set_next(characters.get(), &c);) {
+                hb_codepoint_t glyph = 0;
+                if (hb_font_get_nominal_glyph(program->font(), c, &base) &&
+                    hb_font_get_variation_glyph(program->font(), c, selector, &glyph) && glyph != base) {
+                    variant = glyph;
+                    break;
+                }
+            }
         }
-        int meanwhileRuns = 0;
-        const auto subsets = fontSubsets(requests, [&] { ++meanwhileRuns; });
-        QCOMPARE(meanwhileRuns, 1);
-        QCOMPARE(subsets.size(), requests.size());
-        for (size_t i = 0; i < requests.size(); ++i) {
-            QVERIFY(subsets[i]);
-            QCOMPARE(subsets[i].get(), fontSubset(*program, requests[i].glyphs).get());
-            QCOMPARE(inflate(subsets[i]->deflated).size(), subsets[i]->length);
-        }
+        QVERIFY(variant != 0);
+        const auto alone = fontSubset(*program, {uint16_t(base)});
+        const auto both =
+            fontSubset(*program, {uint16_t(std::min(base, variant)), uint16_t(std::max(base, variant))});
+        QVERIFY2(alone->length < both->length,
+                 qPrintable(QStringLiteral("%1 against %2").arg(alone->length).arg(both->length)));
     }
 
     void translucentPixelsGetASoftMask() {
-        QImage image(3, 2, QImage::Format_ARGB32);
-        image.fill(qRgba(255, 0, 0, 128));
-        const auto prepared = encodePdfImage(image, encode(image, "PNG"));
+        const auto prepared = encodePdfImage(3, 2, 4, QByteArray("\xFF\x00\x00\x80", 4).repeated(6));
         QCOMPARE(prepared->filter, QByteArray("FlateDecode"));
         QCOMPARE(prepared->colorSpace, QByteArray("DeviceRGB"));
         QCOMPARE(inflate(prepared->data), QByteArray("\xFF\x00\x00\xFF\x00\x00\xFF\x00\x00"
@@ -227,30 +239,46 @@ private Q_SLOTS:
         QCOMPARE(inflate(prepared->softMask), QByteArray(6, char(128)));
     }
 
+    void grayPixelsAreOneComponent_data() {
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<QByteArray>("samples");
+        QTest::newRow("grey") << 1 << QByteArray(2, char(0x40));
+        QTest::newRow("red, green and blue alike") << 3 << QByteArray(6, char(0x40));
+    }
     void grayPixelsAreOneComponent() {
-        QImage image(2, 1, QImage::Format_Grayscale8);
-        image.fill(0x40);
-        const auto prepared = encodePdfImage(image, {});
+        QFETCH(int, channels);
+        QFETCH(QByteArray, samples);
+        const auto prepared = encodePdfImage(2, 1, channels, samples);
         QCOMPARE(prepared->colorSpace, QByteArray("DeviceGray"));
         QCOMPARE(inflate(prepared->data), QByteArray(2, char(0x40)));
         QVERIFY(prepared->softMask.isEmpty());
     }
 
-    // JPEG bytes pass through as they are; without them (pixels turned to the file's orientation)
-    // the same pixels are deflated.
-    void jpegPassesThroughOnlyAsStored() {
-        QImage image(16, 8, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        const QByteArray jpeg = encode(image, "JPEG");
-        const QImage pixels = QImage::fromData(jpeg);
-        const auto stored = encodePdfImage(pixels, jpeg);
-        QCOMPARE(stored->filter, QByteArray("DCTDecode"));
-        QCOMPARE(stored->colorSpace, QByteArray("DeviceRGB"));
-        QCOMPARE(stored->data, jpeg);
-        QCOMPARE(stored->width, 16);
-        const auto turned = encodePdfImage(pixels, {});
-        QCOMPARE(turned->filter, QByteArray("FlateDecode"));
-        QCOMPARE(inflate(turned->data).size(), 16 * 8 * 3);
+    void opaqueColourHasNoSoftMask() {
+        const auto prepared = encodePdfImage(1, 2, 4, QByteArray("\x10\x20\x30\xFF\x40\x50\x60\xFF", 8));
+        QCOMPARE(prepared->colorSpace, QByteArray("DeviceRGB"));
+        QCOMPARE(inflate(prepared->data), QByteArray("\x10\x20\x30\x40\x50\x60", 6));
+        QVERIFY(prepared->softMask.isEmpty());
+    }
+
+    // An image drawn with an orientation maps its stored corners to the turned rectangle: the
+    // first row of a quarter turn clockwise (Exif 6) runs down the right edge.
+    void imagesAreDrawnTurnedByTheirOrientation_data() {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QByteArray>("matrix");
+        QTest::newRow("as stored") << 1 << QByteArray("20 0 0 10 100 200 cm");
+        QTest::newRow("mirrored") << 2 << QByteArray("-20 0 0 10 120 200 cm");
+        QTest::newRow("half turn") << 3 << QByteArray("-20 0 0 -10 120 210 cm");
+        QTest::newRow("quarter turn clockwise") << 6 << QByteArray("0 -10 20 0 100 210 cm");
+        QTest::newRow("quarter turn anticlockwise") << 8 << QByteArray("0 10 -20 0 120 200 cm");
+        QTest::newRow("unknown") << 9 << QByteArray("20 0 0 10 100 200 cm");
+    }
+    void imagesAreDrawnTurnedByTheirOrientation() {
+        QFETCH(int, orientation);
+        QFETCH(QByteArray, matrix);
+        ContentStream stream;
+        stream.drawImage("Im1", {100, 200, 20, 10}, orientation);
+        QCOMPARE(stream.bytes(), "q\n" + matrix + "\n/Im1 Do\nQ\n");
     }
 };
 
