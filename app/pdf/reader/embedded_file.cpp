@@ -98,20 +98,23 @@ std::variant<QByteArray, EmbeddedFileFailure> readEmbeddedFile(const QByteArray&
         PdfFile file(pdf);
         if (file.trailer().find("Encrypt"))
             return EmbeddedFileFailure::Encrypted;
+        // In a damaged file, what is not found may be what was lost.
+        const EmbeddedFileFailure missing =
+            file.repaired() ? EmbeddedFileFailure::Damaged : EmbeddedFileFailure::Missing;
         const PdfValue catalog = file.resolvedEntry(file.trailer(), "Root");
         const PdfValue names = file.resolvedEntry(catalog, "Names");
         const PdfValue* tree = names.find("EmbeddedFiles");
         if (!tree)
-            return EmbeddedFileFailure::Missing;
+            return missing;
         const std::optional<PdfValue> specification = NameTreeSearch(file, name).find(*tree);
         if (!specification)
-            return EmbeddedFileFailure::Missing;
+            return missing;
         const PdfValue files = file.resolvedEntry(*specification, "EF");
         PdfValue stream = file.resolvedEntry(files, "F");
         if (stream.kind != PdfValue::Kind::Stream)
             stream = file.resolvedEntry(files, "UF");
         if (stream.kind != PdfValue::Kind::Stream)
-            return EmbeddedFileFailure::Missing;
+            return missing;
         try {
             return file.streamData(stream, maxContent);
         } catch (const PdfTooLargeError&) {

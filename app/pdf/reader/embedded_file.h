@@ -14,7 +14,7 @@ enum class EmbeddedFileFailure {
     FileTooLarge,    // the PDF is larger than PdfFile::maxFileSize
     Damaged,         // its structure cannot be read, or reading it would pass a limit
     Encrypted,       // its objects are encrypted
-    Missing,         // no embedded file of that name
+    Missing,         // no embedded file of that name (in a damaged file: Damaged)
     ContentTooLarge, // the embedded file decodes to more than the limit
     Unsupported,     // the embedded file is compressed in a way not read here
 };

@@ -36,6 +36,7 @@ PdfFile::PdfFile(QByteArray bytes)
         m_entries.clear();
         m_objectStreams.clear();
         m_trailer = {};
+        m_repaired = true;
         scanForObjects();
     }
     if (!m_trailer.find("Root"))

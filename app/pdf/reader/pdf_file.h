@@ -27,6 +27,8 @@ public:
     explicit PdfFile(QByteArray bytes);
 
     const PdfValue& trailer() const { return m_trailer; }
+    // True when the cross-reference could not be read and the objects were found by scanning.
+    bool repaired() const { return m_repaired; }
 
     // The object a reference leads to, following a few references in a row; any other value as
     // it is. A missing or free object is null, as a PDF reader reads it; one whose reading needs
@@ -69,6 +71,7 @@ private:
     QByteArray m_bytes;
     ReadBudget m_budget;
     PdfValue m_trailer;
+    bool m_repaired = false;
     std::unordered_map<int, Entry> m_entries;
     std::unordered_map<int, ObjectStream> m_objectStreams;
     std::vector<int> m_reading; // the objects being read, innermost last
