@@ -322,8 +322,7 @@ void WorkspaceController::openFromPdf(Proposal proposal) {
     if (d->loading)
         return;
     replaceProposal(std::move(proposal));
-    setStatus(capitalised(d->descriptor.itemWord) +
-              QStringLiteral(" opened from the PDF. Save it to keep it."));
+    setStatus(capitalised(d->descriptor.itemWord) + QStringLiteral(" opened from the PDF, not saved yet."));
 }
 
 QFuture<void> WorkspaceController::deleteSaved(const HistoryEntry& entry) {

@@ -1,6 +1,7 @@
 // Any bytes as a PDF opened again: reading the embedded proposal ends, in bounded time and
 // memory, with content no larger than the limit or a failure, the same each time; a smaller limit
-// gives the same content where it fits and refuses it where it does not.
+// gives the same content where it fits, refuses it where it does not, and changes no failure but
+// into that refusal.
 
 #include "fuzz_check.h"
 
@@ -36,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzzCheck(small == Read(pdf::EmbeddedFileFailure::ContentTooLarge),
                       "a smaller limit let content past it");
     } else if (std::get<pdf::EmbeddedFileFailure>(read) != pdf::EmbeddedFileFailure::ContentTooLarge) {
-        fuzzCheck(small == read, "a smaller limit changed a failure");
+        // Data that breaks only past the smaller limit is refused as too large before it breaks.
+        fuzzCheck(small == read || small == Read(pdf::EmbeddedFileFailure::ContentTooLarge),
+                  "a smaller limit changed a failure");
     }
     return 0;
 }

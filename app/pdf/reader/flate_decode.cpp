@@ -66,6 +66,9 @@ QByteArray unpredict(const QByteArray& data, int predictor, int colours, int bit
     }
     if (predictor < 10 || predictor > 15)
         throw PdfUnsupportedError("unknown predictor");
+    // Each row is its filter byte and rowBytes more: a row longer than the data is not there.
+    if (!data.isEmpty() && rowBytes >= data.size())
+        throw PdfReadError("predicted row cut short");
     QByteArray out;
     out.reserve(data.size());
     QByteArray previous(rowBytes, '\0');

@@ -403,6 +403,11 @@ void TestWorkspace::everyTranslatedTextFollowsALanguageChange() {
 
 namespace {
 
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QMimeData* filesDragged(const QStringList& paths) {
     auto* data = new QMimeData;
     QList<QUrl> urls;
@@ -450,6 +455,8 @@ void TestWorkspace::aDroppedPdfOpensItsProposal() {
     fixture.controller.loadSample();
     fixture.controller.saveToHistory();
     QTRY_COMPARE_WITH_TIMEOUT(fixture.controller.history().size(), size_t(1), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(fixture.folder.filePath(QStringLiteral("ventrale/current.json"))),
+                             20000);
     const Proposal before = fixture.controller.proposal();
     QCOMPARE(fixture.controller.currentId(), fixture.controller.history().front().id);
     const QString path = fixture.folder.filePath(QStringLiteral("sent.pdf"));
@@ -478,10 +485,15 @@ void TestWorkspace::aDroppedPdfOpensItsProposal() {
         QCOMPARE(now.proposalNumber, QStringLiteral("PROP-0777"));
         QCOMPARE(now.clientName, QStringLiteral("Last Year's Client"));
         QCOMPARE(fixture.controller.currentId(), std::nullopt);
-        QCOMPARE(fixture.controller.status(),
-                 QStringLiteral("Proposal opened from the PDF. Save it to keep it."));
+        QCOMPARE(fixture.controller.status(), QStringLiteral("Proposal opened from the PDF, not saved yet."));
         if (overTextField)
             QCOMPARE(qobject_cast<QLineEdit*>(target)->text().contains(path), false);
+        // On disk too the draft is the opened proposal and belongs to no entry, so that a save after
+        // a restart does not put it over the entry of the proposal it replaced.
+        const QDir store(fixture.folder.filePath(QStringLiteral("ventrale")));
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(store.filePath(QStringLiteral("draft.json"))).contains("PROP-0777"),
+                                 20000);
+        QVERIFY(!store.exists(QStringLiteral("current.json")));
         // Saving it makes an entry of its own.
         fixture.controller.saveToHistory();
         QTRY_COMPARE_WITH_TIMEOUT(fixture.controller.history().size(), size_t(2), 20000);
