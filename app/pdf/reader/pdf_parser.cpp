@@ -66,6 +66,7 @@ PdfParser::PdfParser(QByteArrayView data, qsizetype position, ReadBudget& budget
     , m_budget(budget) {}
 
 void PdfParser::skipSpace() {
+    const qsizetype start = m_position;
     while (m_position < m_data.size()) {
         const char c = m_data[m_position];
         if (isPdfSpace(c)) {
@@ -74,9 +75,11 @@ void PdfParser::skipSpace() {
             while (m_position < m_data.size() && m_data[m_position] != '\n' && m_data[m_position] != '\r')
                 ++m_position;
         } else {
-            return;
+            break;
         }
     }
+    // Counted, as the same run of white space may be gone through again for each reference to it.
+    m_budget.spendScan(m_position - start);
 }
 
 QByteArrayView PdfParser::token() const {

@@ -13,7 +13,8 @@ namespace ventrale::pdf {
 struct ReadBudget {
     qsizetype values = 0;   // objects made, each number, name and string counting one
     qsizetype inflated = 0; // bytes inflated from the structure's streams
-    qsizetype scanned = 0;  // bytes gone through inside strings and in search of a stream's end
+    qsizetype scanned =
+        0; // bytes gone through as white space, inside strings and in search of a stream's end
 
     void spendValue();
     void spendScan(qsizetype bytes);

@@ -68,7 +68,8 @@ private Q_SLOTS:
     void readsWhatOtherToolsRewrote_data();
     void readsWhatOtherToolsRewrote();
     void aCutFileGivesTheContentOrAFailure();
-    void aHugeClaimStopsAtItsLimit();
+    void hostileFilesEndQuickly_data();
+    void hostileFilesEndQuickly();
 };
 
 void TestEmbeddedFile::readsTheEmbeddedFile_data() {
@@ -223,16 +224,32 @@ void TestEmbeddedFile::aCutFileGivesTheContentOrAFailure() {
              content);
 }
 
-// A stream that claims gigabytes: inflating stops at the limit, quickly and in little memory.
-void TestEmbeddedFile::aHugeClaimStopsAtItsLimit() {
-    const QByteArray bomb = deflated(QByteArray(256 * 1024 * 1024, '\0'));
-    const QByteArray pdf =
-        withObject(5, streamObject("/Filter /FlateDecode /Params << /Size 4000000000 >>", bomb));
+// Files made to cost: each ends in its failure in little time, however much it claims.
+void TestEmbeddedFile::hostileFilesEndQuickly_data() {
+    QTest::addColumn<QByteArray>("pdf");
+    QTest::addColumn<QByteArray>("expected");
+    // A quarter of a gigabyte of zeros in a stream that claims four.
+    QTest::newRow("inflating past the limit")
+        << withObject(5, streamObject("/Filter /FlateDecode /Params << /Size 4000000000 >>",
+                                      deflated(QByteArray(256 * 1024 * 1024, '\0'))))
+        << failure(EmbeddedFileFailure::ContentTooLarge);
+    // Thirty megabytes of white space, gone through again for each of a thousand references to it.
+    QByteArray names;
+    for (int i = 0; i < 1000; ++i)
+        names += "(file" + QByteArray::number(i) + ") 6 0 R ";
+    QTest::newRow("white space read again and again")
+        << withObjects({{1, "<< /Type /Catalog /Names << /EmbeddedFiles << /Names [" + names + "] >> >> >>"},
+                        {6, QByteArray(30 * 1024 * 1024, ' ') + "<< /F (other) >>"}})
+        << failure(EmbeddedFileFailure::Damaged);
+}
+
+void TestEmbeddedFile::hostileFilesEndQuickly() {
+    QFETCH(QByteArray, pdf);
+    QFETCH(QByteArray, expected);
     QElapsedTimer timer;
     timer.start();
-    QCOMPARE(outcome(pdf::readEmbeddedFile(pdf, QStringLiteral("proposal.json"), draftLimit)),
-             failure(EmbeddedFileFailure::ContentTooLarge));
-    QVERIFY2(timer.elapsed() < 5000, "inflating went on past the limit");
+    QCOMPARE(outcome(pdf::readEmbeddedFile(pdf, QStringLiteral("proposal.json"), draftLimit)), expected);
+    QVERIFY2(timer.elapsed() < 5000, "reading went on past its limits");
 }
 
 QTEST_GUILESS_MAIN(TestEmbeddedFile)
