@@ -68,17 +68,25 @@ qsizetype PdfFile::readSection(qsizetype offset) {
     PdfParser parser(m_bytes, offset, m_budget);
     PdfValue dictionary;
     if (parser.readKeyword("xref")) {
-        readTable(parser);
+        const std::vector<std::pair<qint64, Entry>> table = readTable(parser);
         if (!parser.readKeyword("trailer"))
             throw PdfReadError("no trailer");
         dictionary = parser.readValue();
         if (dictionary.kind != PdfValue::Kind::Dictionary)
             throw PdfReadError("trailer is not a dictionary");
-        // A file written for both kinds of reader keeps its compressed objects in a stream beside it.
+        for (const auto& [number, entry] : table)
+            if (entry.offset >= 0)
+                addEntry(number, entry);
+        // A file written for both kinds of reader keeps its compressed objects in a stream beside the
+        // table, which lists them as free: the stream's entries come between the table's in-use and
+        // free ones.
         if (const PdfValue* hybrid = dictionary.find("XRefStm"); hybrid && hybrid->isInteger()) {
             const PdfValue stream = readObjectAt(qsizetype(hybrid->number), -1);
             readReferenceStream(stream);
         }
+        for (const auto& [number, entry] : table)
+            if (entry.offset < 0)
+                addEntry(number, entry);
     } else {
         dictionary = readObjectAt(offset, -1);
         readReferenceStream(dictionary);
@@ -100,7 +108,8 @@ void PdfFile::takeTrailer(const PdfValue& dictionary) {
     }
 }
 
-void PdfFile::readTable(PdfParser& parser) {
+std::vector<std::pair<qint64, PdfFile::Entry>> PdfFile::readTable(PdfParser& parser) {
+    std::vector<std::pair<qint64, Entry>> table;
     while (const std::optional<qint64> first = parser.readUnsigned()) {
         const std::optional<qint64> count = parser.readUnsigned();
         if (!count || *first > maxObjects || *count > maxObjects)
@@ -112,15 +121,18 @@ void PdfFile::readTable(PdfParser& parser) {
                 throw PdfReadError("bad cross-reference entry");
             if (parser.readKeyword("n")) {
                 if (*offset > 0)
-                    addEntry(*first + i, {Entry::Type::InFile, qsizetype(*offset), 0});
+                    table.emplace_back(*first + i, Entry{Entry::Type::InFile, qsizetype(*offset), 0});
             } else if (parser.readKeyword("f")) {
                 // A free entry of a newer section hides the object of an older one.
-                addEntry(*first + i, {Entry::Type::InFile, -1, 0});
+                table.emplace_back(*first + i, Entry{Entry::Type::InFile, -1, 0});
             } else {
                 throw PdfReadError("bad cross-reference entry");
             }
+            if (qsizetype(table.size()) > maxObjects)
+                throw PdfReadError("too many objects");
         }
     }
+    return table;
 }
 
 void PdfFile::readReferenceStream(const PdfValue& stream) {

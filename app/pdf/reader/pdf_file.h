@@ -55,7 +55,7 @@ private:
 
     void readCrossReferences();
     qsizetype readSection(qsizetype offset);
-    void readTable(PdfParser& parser);
+    std::vector<std::pair<qint64, Entry>> readTable(PdfParser& parser);
     void readReferenceStream(const PdfValue& stream);
     void addEntry(qint64 number, Entry entry);
     void scanForObjects();

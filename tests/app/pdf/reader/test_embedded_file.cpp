@@ -58,6 +58,27 @@ QByteArray updated(const QByteArray& file, const QList<std::pair<int, QByteArray
     return out;
 }
 
+// The exported shape as a file for readers of both kinds writes it: the table lists the embedded
+// stream as free, and a cross-reference stream named by the trailer's /XRefStm says where it is.
+QByteArray hybrid() {
+    QByteArray file = pdfWithAttachment(content);
+    const qsizetype stream = file.indexOf("\n5 0 obj") + 1;
+    const QByteArray inUse = QByteArray::number(stream).rightJustified(10, '0') + " 00000 n \n";
+    file.replace(inUse, "0000000000 00000 f \n");
+    QByteArray entry(6, '\0');
+    entry[0] = 1;
+    for (int i = 0; i < 4; ++i)
+        entry[1 + i] = char(stream >> (8 * (3 - i)));
+    const QByteArray object =
+        "6 0 obj\n" + streamObject("/Type /XRef /W [1 4 1] /Index [5 1] /Size 7", entry) + "\nendobj\n";
+    // Naming the stream's offset in the trailer moves the stream by the length of the name.
+    qsizetype at = file.size();
+    for (int round = 0; round < 3; ++round)
+        at = file.size() + QByteArray(" /XRefStm " + QByteArray::number(at)).size();
+    file.replace(" /Root 1 0 R", QByteArray(" /Root 1 0 R /XRefStm " + QByteArray::number(at)));
+    return file + object;
+}
+
 } // namespace
 
 class TestEmbeddedFile : public QObject {
@@ -97,6 +118,7 @@ void TestEmbeddedFile::readsTheEmbeddedFile_data() {
         << withObject(1, "<< /Type /Catalog /Pages 2 0 R /Names << /EmbeddedFiles << /Names [(Attachment 1) "
                          "4 0 R] >> >> >>")
         << content;
+    QTest::newRow("for readers of both kinds") << hybrid() << content;
     QTest::newRow("a stream whose length is wrong")
         << withObject(5, "<< /Length 3 >>\nstream\n" + content + "\nendstream") << content;
     QTest::newRow("a stream whose length needs itself")
