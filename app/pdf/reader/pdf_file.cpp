@@ -156,7 +156,8 @@ void PdfFile::readReferenceStream(const PdfValue& stream) {
         for (size_t i = 0; i + 1 < index->items.size(); i += 2)
             ranges.emplace_back(integerOf(index->items[i], -1), integerOf(index->items[i + 1], -1));
     } else {
-        ranges.emplace_back(0, integerOf(stream.find("Size") ? *stream.find("Size") : PdfValue(), -1));
+        const PdfValue* size = stream.find("Size");
+        ranges.emplace_back(0, size ? integerOf(*size, -1) : -1);
     }
     const QByteArray data = streamData(stream, structureAllowance());
     m_budget.inflated += data.size();
