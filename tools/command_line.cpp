@@ -75,7 +75,8 @@ QString usageText() {
         "Usage: ventrale-pdf [--sample | INPUT] [--normalize] [--no-validate] [--language CODE] [-o FILE]\n"
         "Turns a proposal into its PDF.\n"
         "\n"
-        "  INPUT          a proposal as JSON (the format of the draft); \"-\" reads standard input\n"
+        "  INPUT          a proposal as JSON (the format of the draft), or a PDF exported with\n"
+        "                 its proposal inside (told by its content); \"-\" reads standard input\n"
         "  --sample       the built-in sample proposal instead of INPUT\n"
         "  --normalize    print the proposal's JSON form after reading it (compact, one line)\n"
         "                 and exit\n"
@@ -92,8 +93,8 @@ QString usageText() {
         "\n"
         "The creation date is the current time, or SOURCE_DATE_EPOCH when it is set.\n"
         "Exit status: 0 done; 1 the proposal failed the export check, its layout or\n"
-        "the PDF could not be written; 2 bad usage, an unreadable INPUT, or INPUT that is\n"
-        "not a JSON object.\n");
+        "the PDF could not be written; 2 bad usage, an unreadable INPUT, INPUT that is\n"
+        "not a JSON object, or a PDF without a readable proposal inside.\n");
 }
 
 } // namespace ventrale

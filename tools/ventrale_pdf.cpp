@@ -1,4 +1,5 @@
-// ventrale-pdf: turns a proposal in its JSON form into the PDF the application exports.
+// ventrale-pdf: turns a proposal in its JSON form, or the one a PDF carries, into the PDF the
+// application exports.
 
 #include "app/model/defaults.h"
 #include "app/model/file_naming.h"
@@ -7,6 +8,9 @@
 #include "app/model/validation.h"
 #include "app/pdf/proposal/fonts.h"
 #include "app/pdf/proposal/proposal_pdf.h"
+#include "app/pdf/reader/embedded_file.h"
+#include "app/pdf/reader/pdf_file.h"
+#include "app/storage/document_store.h"
 #include "tools/command_line.h"
 
 #include <QCoreApplication>
@@ -61,6 +65,9 @@ QByteArray readInput(const QString& input) {
     QFile file(input);
     if (!file.open(QIODevice::ReadOnly))
         throw InputError{QStringLiteral("cannot read ") + input + QStringLiteral(": ") + file.errorString()};
+    // A PDF too large to be looked into is not read at all.
+    if (pdf::isPdf(file.peek(5)) && file.size() > pdf::PdfFile::maxFileSize)
+        throw InputError{input + QStringLiteral(" is a PDF larger than 64 MiB")};
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw InputError{QStringLiteral("cannot read ") + inputName(input) + QStringLiteral(": ") +
@@ -76,6 +83,36 @@ Proposal parseProposal(const QByteArray& bytes, const QString& input) {
     if (!json->is_object())
         throw InputError{name + QStringLiteral(" is not a JSON object")};
     return fromJson(*json);
+}
+
+// The proposal a PDF carries, read as a JSON INPUT is; nothing comes of a PDF without one.
+Proposal parseEmbeddedProposal(const QByteArray& bytes, const QString& input) {
+    const QString name = inputName(input);
+    const auto content = pdf::readEmbeddedFile(bytes, embeddedProposalName, DocumentStore::maxDocumentSize);
+    const QString embedded = QStringLiteral("the proposal embedded in ") + name;
+    if (const auto* failure = std::get_if<pdf::EmbeddedFileFailure>(&content)) {
+        switch (*failure) {
+        case pdf::EmbeddedFileFailure::NotPdf:
+        case pdf::EmbeddedFileFailure::Damaged:
+            throw InputError{name + QStringLiteral(" is a PDF that cannot be read")};
+        case pdf::EmbeddedFileFailure::FileTooLarge:
+            throw InputError{name + QStringLiteral(" is a PDF larger than 64 MiB")};
+        case pdf::EmbeddedFileFailure::Encrypted:
+            throw InputError{name + QStringLiteral(" is an encrypted PDF")};
+        case pdf::EmbeddedFileFailure::Missing:
+            throw InputError{name + QStringLiteral(" is a PDF without an embedded proposal")};
+        case pdf::EmbeddedFileFailure::ContentTooLarge:
+            throw InputError{embedded + QStringLiteral(" is larger than 8 MiB")};
+        case pdf::EmbeddedFileFailure::Unsupported:
+            throw InputError{embedded + QStringLiteral(" is compressed in a way not read here")};
+        }
+    }
+    return parseProposal(std::get<QByteArray>(content), embedded);
+}
+
+Proposal readProposal(const QString& input) {
+    const QByteArray bytes = readInput(input);
+    return pdf::isPdf(bytes) ? parseEmbeddedProposal(bytes, input) : parseProposal(bytes, input);
 }
 
 QDateTime creationTime() {
@@ -108,7 +145,7 @@ bool writeOutput(const QString& path, const QByteArray& bytes) {
 }
 
 int convert(const CommandLine& line) {
-    const Proposal proposal = line.sample ? sample() : parseProposal(readInput(line.input), line.input);
+    const Proposal proposal = line.sample ? sample() : readProposal(line.input);
     if (line.normalize) {
         const QByteArray text = toJsonText(proposal) + '\n';
         return writeOutput(line.output.isEmpty() ? QStringLiteral("-") : line.output, text) ? 0 : exitFailed;

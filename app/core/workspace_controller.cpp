@@ -318,6 +318,13 @@ void WorkspaceController::duplicateSaved(const HistoryEntry& entry) {
     setStatus(capitalised(d->descriptor.itemWord) + QStringLiteral(" duplicated with a new number."));
 }
 
+void WorkspaceController::openFromPdf(Proposal proposal) {
+    if (d->loading)
+        return;
+    replaceProposal(std::move(proposal));
+    setStatus(capitalised(d->descriptor.itemWord) + QStringLiteral(" opened from the PDF, not saved yet."));
+}
+
 QFuture<void> WorkspaceController::deleteSaved(const HistoryEntry& entry) {
     if (d->loading)
         return QtFuture::makeReadyFuture();

@@ -85,6 +85,9 @@ public:
     void loadSample();
     void openSaved(const HistoryEntry& entry);
     void duplicateSaved(const HistoryEntry& entry);
+    // The proposal read from a PDF, as a new one that belongs to no saved entry: saving it makes
+    // an entry of its own, and the entry the replaced proposal belonged to stays as it was.
+    void openFromPdf(Proposal proposal);
     QFuture<void> deleteSaved(const HistoryEntry& entry);
     QFuture<bool> saveToHistory(bool quiet = false);
     QFuture<void> saveDraft();

@@ -205,15 +205,9 @@ std::optional<QString> readText(const QString& folder, const QString& name) {
         return std::nullopt;
     // The file may have grown since it was measured.
     const QByteArray bytes = file.read(DocumentStore::maxDocumentSize + 1);
-    if (file.error() != QFileDevice::NoError || !fitsInDocument(bytes.size()))
+    if (file.error() != QFileDevice::NoError)
         return std::nullopt;
-    // The store removes nothing: a byte-order mark stays part of the text.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    return documentText(bytes);
 }
 
 void writeText(const QString& folder, const QString& name, const QString& text,
@@ -311,6 +305,18 @@ QString checkedFolderName(const QString& folderName) {
 }
 
 } // namespace
+
+std::optional<QString> documentText(const QByteArray& bytes) {
+    if (!fitsInDocument(bytes.size()))
+        return std::nullopt;
+    // The store removes nothing: a byte-order mark stays part of the text.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
 
 DocumentStore::DocumentStore(const QString& folderName)
     : DocumentStore(folderName, applicationDataFolder()) {}

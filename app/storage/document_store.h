@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QException>
 #include <QFuture>
 #include <QMutex>
@@ -111,5 +112,9 @@ private:
     QMutex m_readMutex;
     QSet<QString> m_unchangedSinceRead;
 };
+
+// The text of a document's bytes as read reads it: nothing when they are more than
+// maxDocumentSize or not valid UTF-8.
+std::optional<QString> documentText(const QByteArray& bytes);
 
 } // namespace ventrale

@@ -4,6 +4,7 @@
 #include "app/model/validation.h"
 #include "app/pdf/proposal/fonts.h"
 #include "app/pdf/proposal/proposal_pdf.h"
+#include "tests/app/pdf/reader/attached_pdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -171,6 +172,73 @@ private Q_SLOTS:
         const Run again =
             runTool({QStringLiteral("-"), QStringLiteral("--normalize")}, dir.path(), fromFile.out);
         QCOMPARE(again.out, expected);
+    }
+
+    // A PDF as INPUT, told by its content: the proposal it carries, as its JSON would be read.
+    void aPdfInputReadsTheProposalItCarries_data() {
+        QTest::addColumn<QStringList>("rewrite");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("attached") << QStringList() << QStringLiteral("sent.pdf");
+        QTest::newRow("object and cross-reference streams")
+            << QStringList{QStringLiteral("--object-streams=generate")} << QStringLiteral("sent.pdf");
+        QTest::newRow("named as JSON") << QStringList() << QStringLiteral("sent.json");
+    }
+    void aPdfInputReadsTheProposalItCarries() {
+        if (!haveQpdf())
+            QSKIP("qpdf is not installed");
+        QFETCH(QStringList, rewrite);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const Run exported =
+            runTool({QStringLiteral("-"), QStringLiteral("-o"), QStringLiteral("-")}, dir.path(), validJson);
+        QCOMPARE(exported.exitCode, 0);
+        const QByteArray normal = toJsonText(fromJson(*readJson(validJson.toStdString()))) + '\n';
+        const QByteArray pdf = qpdfRewritten(
+            exported.out,
+            rewrite + QStringList{QStringLiteral("--add-attachment"), QStringLiteral("proposal.json"),
+                                  QStringLiteral("--key=proposal.json"),
+                                  QStringLiteral("--mimetype=application/json"), QStringLiteral("--")},
+            normal.chopped(1));
+        QVERIFY(!pdf.isEmpty());
+        const QString path = writeFile(dir, name, pdf);
+
+        const Run fromFile = runTool({path, QStringLiteral("--normalize")}, dir.path());
+        QCOMPARE(fromFile.exitCode, 0);
+        QCOMPARE(fromFile.out, normal);
+        const Run fromStdin = runTool({QStringLiteral("-"), QStringLiteral("--normalize")}, dir.path(), pdf);
+        QCOMPARE(fromStdin.out, normal);
+        // And the PDF it carries a proposal in turns into the same PDF as that proposal does.
+        const QStringList epoch{QStringLiteral("SOURCE_DATE_EPOCH=1700000000")};
+        const Run again = runTool({path, QStringLiteral("-o"), QStringLiteral("-")}, dir.path(), {}, epoch);
+        const Run direct = runTool({QStringLiteral("-"), QStringLiteral("-o"), QStringLiteral("-")},
+                                   dir.path(), validJson, epoch);
+        QCOMPARE(again.exitCode, 0);
+        QVERIFY(again.out == direct.out);
+    }
+
+    void aPdfWithoutAProposalIsBadInput_data() {
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::addColumn<QByteArray>("message");
+        PdfObjects bare = pdfObjectsWithAttachment({});
+        bare.replace(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        QTest::newRow("nothing attached")
+            << bare.file() << QByteArray("in.pdf is a PDF without an embedded proposal");
+        QTest::newRow("cut short") << pdfWithAttachment(validJson).left(300)
+                                   << QByteArray("in.pdf is a PDF that cannot be read");
+        QTest::newRow("attached text that is not JSON")
+            << pdfWithAttachment("Dear client") << QByteArray("the proposal embedded in in.pdf is not JSON");
+        QTest::newRow("attached JSON that is not an object")
+            << pdfWithAttachment("[]") << QByteArray("the proposal embedded in in.pdf is not a JSON object");
+    }
+    void aPdfWithoutAProposalIsBadInput() {
+        QFETCH(QByteArray, pdf);
+        QFETCH(QByteArray, message);
+        QTemporaryDir dir;
+        writeFile(dir, QStringLiteral("in.pdf"), pdf);
+        const Run run = runTool({QStringLiteral("in.pdf"), QStringLiteral("--normalize")}, dir.path());
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(run.err.trimmed(), "ventrale-pdf: " + message);
     }
 
     void normalizeSampleSkipsTheCheck() {

@@ -20,6 +20,9 @@ QKeySequence exportShortcut() {
 QKeySequence savedProposalsShortcut() {
     return QKeySequence(Qt::CTRL | Qt::Key_O);
 }
+QKeySequence openPdfShortcut() {
+    return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
+}
 
 ShortcutClaim::ShortcutClaim(QWidget* owner, std::vector<QKeySequence> sequences)
     : QObject(owner)

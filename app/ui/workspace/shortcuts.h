@@ -16,6 +16,7 @@ QKeySequence newProposalShortcut();
 QKeySequence saveShortcut();
 QKeySequence exportShortcut();
 QKeySequence savedProposalsShortcut();
+QKeySequence openPdfShortcut();
 
 // Text fields take some of our keys for themselves (on Linux Ctrl+E moves to the end of the line)
 // and so swallow the window's shortcut. Installed on the application, this claims the given keys

@@ -11,6 +11,7 @@
 #include "app/ui/form/proposal_form.h"
 #include "app/ui/saved/saved_sheet.h"
 #include "app/ui/workspace/message_bar.h"
+#include "app/ui/workspace/pdf_opener.h"
 #include "app/ui/workspace/shortcuts.h"
 
 #include <QEvent>
@@ -50,7 +51,8 @@ Workspace::Workspace(WorkspaceController& controller, std::unique_ptr<SaveFileDi
     : QWidget(parent)
     , m_controller(controller)
     , m_saveDialog(std::move(saveDialog))
-    , m_pages(new QStackedWidget(this)) {
+    , m_pages(new QStackedWidget(this))
+    , m_pdfOpener(new PdfOpener(controller, this)) {
     setObjectName(QStringLiteral("workspace"));
     m_pages->setObjectName(QStringLiteral("workspacePages"));
     auto* layout = new QVBoxLayout(this);
@@ -118,6 +120,8 @@ std::vector<HeaderAction> Workspace::headerActions() {
                      QStringLiteral("save"), QStringLiteral("Save on this device"), saveShortcut()},
         HeaderAction{translate(QStringLiteral("Saved")), [this] { showSavedProposals(); },
                      QStringLiteral("history"), QStringLiteral("Saved proposals"), savedProposalsShortcut()},
+        HeaderAction{translate(QStringLiteral("Open PDF…")), [this] { m_pdfOpener->chooseFile(); },
+                     QStringLiteral("folder_open"), QStringLiteral("Open PDF…"), openPdfShortcut()},
     };
 }
 
@@ -170,8 +174,10 @@ void Workspace::createShortcuts() {
     connect(new QShortcut(exportShortcut(), this), &QShortcut::activated, this, &Workspace::exportPdf);
     connect(new QShortcut(savedProposalsShortcut(), this), &QShortcut::activated, this,
             &Workspace::showSavedProposals);
-    new ShortcutClaim(this,
-                      {newProposalShortcut(), saveShortcut(), exportShortcut(), savedProposalsShortcut()});
+    connect(new QShortcut(openPdfShortcut(), this), &QShortcut::activated, m_pdfOpener,
+            &PdfOpener::chooseFile);
+    new ShortcutClaim(this, {newProposalShortcut(), saveShortcut(), exportShortcut(),
+                             savedProposalsShortcut(), openPdfShortcut()});
 }
 
 void Workspace::setWide(bool wide) {

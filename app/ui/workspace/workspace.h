@@ -11,6 +11,7 @@ class QStackedWidget;
 namespace ventrale {
 
 class HeaderBar;
+class PdfOpener;
 struct HeaderAction;
 class PreviewPage;
 class PreviewPanel;
@@ -40,6 +41,8 @@ public:
     void showForm();
     // Opens the saved proposals over the workspace; nothing when they are open already.
     void showSavedProposals();
+    // Opens the proposal a PDF carries, chosen or dropped on the workspace.
+    PdfOpener& pdfOpener() { return *m_pdfOpener; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -58,6 +61,7 @@ private:
     bool m_wide = true;
 
     QStackedWidget* m_pages = nullptr;
+    PdfOpener* m_pdfOpener = nullptr;
     HeaderBar* m_header = nullptr;
     ProposalForm* m_form = nullptr;
     QWidget* m_divider = nullptr;

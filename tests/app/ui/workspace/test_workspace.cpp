@@ -3,6 +3,8 @@
 #include "app/core/app_descriptor.h"
 #include "app/core/workspace_controller.h"
 #include "app/l10n/translator.h"
+#include "app/model/defaults.h"
+#include "app/model/json_text.h"
 #include "app/preview/preview_page.h"
 #include "app/storage/document_store.h"
 #include "app/ui/form/form_date_field.h"
@@ -12,7 +14,9 @@
 #include "app/ui/saved/medium_date.h"
 #include "app/ui/saved/saved_sheet.h"
 #include "app/ui/workspace/message_bar.h"
+#include "app/ui/workspace/pdf_opener.h"
 #include "app/ui/workspace/workspace.h"
+#include "tests/app/pdf/reader/attached_pdf.h"
 #include "tests/app/ui/save_dialog_double.h"
 
 #include <QAbstractButton>
@@ -21,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -146,6 +151,10 @@ private Q_SLOTS:
     void messageBarShowsForItsDurationAtTheBottom();
     void everyTranslatedTextFollowsALanguageChange_data();
     void everyTranslatedTextFollowsALanguageChange();
+    void aDroppedPdfOpensItsProposal_data();
+    void aDroppedPdfOpensItsProposal();
+    void onlyAPdfIsTakenFromADrag_data();
+    void onlyAPdfIsTakenFromADrag();
 };
 
 void TestWorkspace::wideOrNarrowByWidth_data() {
@@ -355,6 +364,7 @@ void TestWorkspace::everyTranslatedTextFollowsALanguageChange() {
         QStringLiteral("New proposal"),
         QStringLiteral("Save on this device"),
         QStringLiteral("Saved proposals"),
+        QStringLiteral("Open PDF…"),
         QStringLiteral("The last 12 proposals you saved or exported."),
     };
     // The language menu names each language in its own words.
@@ -389,6 +399,132 @@ void TestWorkspace::everyTranslatedTextFollowsALanguageChange() {
     for (const QString& text : unmarked)
         qWarning("untranslated: %s", qPrintable(text));
     QVERIFY2(unmarked.isEmpty(), "texts kept their old language (listed above)");
+}
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QMimeData* filesDragged(const QStringList& paths) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data->setUrls(urls);
+    data->setText(paths.join(u'\n'));
+    return data;
+}
+
+} // namespace
+
+void TestWorkspace::aDroppedPdfOpensItsProposal_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("overTextField");
+    Proposal sent = sample();
+    sent.proposalNumber = QStringLiteral("PROP-0777");
+    sent.clientName = QStringLiteral("Last Year's Client");
+    const QByteArray pdf = pdfWithAttachment(toJsonText(sent));
+    PdfObjects bare = pdfObjectsWithAttachment({});
+    bare.replace(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    const QString unreadable = QStringLiteral("This PDF could not be read.");
+
+    QTest::newRow("over the form's text field") << pdf << QString() << true;
+    QTest::newRow("over the workspace") << pdf << QString() << false;
+    QTest::newRow("without a proposal")
+        << bare.file()
+        << QStringLiteral("This PDF has no proposal inside. Only PDFs exported from Ventrale can be opened.")
+        << true;
+    QTest::newRow("a proposal that is not an object") << pdfWithAttachment("[1, 2]") << unreadable << false;
+    QTest::newRow("a proposal that is not UTF-8")
+        << pdfWithAttachment("{\"clientName\": \"\xff\"}") << unreadable << false;
+    QTest::newRow("not a PDF at all") << toJsonText(sent) << unreadable << false;
+    QTest::newRow("a PDF cut short") << pdf.left(200) << unreadable << false;
+}
+
+// The proposal comes in as a new one: the form shows it, it belongs to no saved entry, and the
+// entry the replaced proposal belonged to stays as it was. A file without one changes nothing.
+void TestWorkspace::aDroppedPdfOpensItsProposal() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+    QFETCH(bool, overTextField);
+    WorkspaceFixture fixture;
+    fixture.controller.loadSample();
+    fixture.controller.saveToHistory();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.controller.history().size(), size_t(1), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(fixture.folder.filePath(QStringLiteral("ventrale/current.json"))),
+                             20000);
+    const Proposal before = fixture.controller.proposal();
+    QCOMPARE(fixture.controller.currentId(), fixture.controller.history().front().id);
+    const QString path = fixture.folder.filePath(QStringLiteral("sent.pdf"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+    out.close();
+
+    QWidget* target = &fixture.workspace;
+    if (overTextField)
+        target = fixture.form()->findChild<QLineEdit*>();
+    const std::unique_ptr<QMimeData> data(filesDragged({path}));
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QSignalSpy ended(&fixture.workspace.pdfOpener(), &PdfOpener::openEnded);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+    QVERIFY(ended.wait(20000));
+
+    const Proposal& now = fixture.controller.proposal();
+    QCOMPARE(fixture.messageBar()->message(), message);
+    QCOMPARE(fixture.controller.history().size(), size_t(1));
+    QCOMPARE(toJsonText(fixture.controller.history().front().data), toJsonText(before));
+    if (message.isEmpty()) {
+        QCOMPARE(now.proposalNumber, QStringLiteral("PROP-0777"));
+        QCOMPARE(now.clientName, QStringLiteral("Last Year's Client"));
+        QCOMPARE(fixture.controller.currentId(), std::nullopt);
+        QCOMPARE(fixture.controller.status(), QStringLiteral("Proposal opened from the PDF, not saved yet."));
+        if (overTextField)
+            QCOMPARE(qobject_cast<QLineEdit*>(target)->text().contains(path), false);
+        // On disk too the draft is the opened proposal and belongs to no entry, so that a save after
+        // a restart does not put it over the entry of the proposal it replaced.
+        const QDir store(fixture.folder.filePath(QStringLiteral("ventrale")));
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(store.filePath(QStringLiteral("draft.json"))).contains("PROP-0777"),
+                                 20000);
+        QVERIFY(!store.exists(QStringLiteral("current.json")));
+        // Saving it makes an entry of its own.
+        fixture.controller.saveToHistory();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.controller.history().size(), size_t(2), 20000);
+        QCOMPARE(fixture.controller.history().front().data.proposalNumber, QStringLiteral("PROP-0777"));
+    } else {
+        QCOMPARE(toJsonText(now), toJsonText(before));
+        QCOMPARE(fixture.controller.currentId(), fixture.controller.history().front().id);
+    }
+}
+
+void TestWorkspace::onlyAPdfIsTakenFromADrag_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("a PDF") << QStringList{QStringLiteral("sent.pdf")} << true;
+    QTest::newRow("a PDF named in capitals") << QStringList{QStringLiteral("SENT.PDF")} << true;
+    QTest::newRow("a text file") << QStringList{QStringLiteral("notes.txt")} << false;
+    QTest::newRow("two PDFs") << QStringList{QStringLiteral("a.pdf"), QStringLiteral("b.pdf")} << false;
+}
+
+void TestWorkspace::onlyAPdfIsTakenFromADrag() {
+    QFETCH(QStringList, names);
+    QFETCH(bool, taken);
+    WorkspaceFixture fixture;
+    QStringList paths;
+    for (const QString& name : names)
+        paths.append(fixture.folder.filePath(name));
+    const std::unique_ptr<QMimeData> data(filesDragged(paths));
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QCoreApplication::sendEvent(&fixture.workspace, &enter);
+    QCOMPARE(enter.isAccepted(), taken);
 }
 
 QTEST_MAIN(TestWorkspace)
