@@ -1,12 +1,12 @@
 #include "app/preview/pdf_preview.h"
 
 #include "app/base/translate.h"
-#include "app/base/when_finished.h"
 #include "app/preview/page_column.h"
 #include "app/preview/preview_geometry.h"
 #include "app/theme/theme_manager.h"
 
 #include <QFocusEvent>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
@@ -15,6 +15,8 @@
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QTimer>
+
+#include <tuple>
 
 namespace ventrale {
 
@@ -28,12 +30,7 @@ constexpr int scrollBarLingerMs = 1000;
 constexpr qreal focusRingWidth = 2;
 constexpr qreal focusRingRadius = 10;
 
-// A render's pages; nothing when it failed, threw or was cancelled.
-std::optional<RenderedPages> takeRendered(QFuture<std::optional<RenderedPages>> future) {
-    if (!future.isValid() || future.isCanceled() || future.resultCount() == 0)
-        return std::nullopt;
-    return future.takeResult();
-}
+using RenderWatcher = QFutureWatcher<std::optional<RenderedPages>>;
 
 } // namespace
 
@@ -105,7 +102,12 @@ void PdfPreview::createPlaceholder() {
 }
 
 QString PdfPreview::placeholderText() const {
-    return m_notice.isEmpty() ? translate(QStringLiteral("Preparing preview…")) : m_notice;
+    if (!m_notice.isEmpty())
+        return m_notice;
+    if (m_rasteriserUnavailable)
+        return translate(
+            QStringLiteral("The preview is unavailable because pdfium.dll is missing or damaged."));
+    return translate(QStringLiteral("Preparing preview…"));
 }
 
 void PdfPreview::setNotice(const QString& notice) {
@@ -178,6 +180,8 @@ void PdfPreview::setPdfBytes(std::shared_ptr<const QByteArray> bytes) {
     if (!m_bytes) {
         // Nothing to show: drop the pages and whatever render is still on its way.
         m_newestGeneration->store(++m_renderGeneration);
+        m_inViewGeneration = 0;
+        m_pagesBefore.clear();
         m_column->clearPages();
         showPages(false);
         return;
@@ -232,6 +236,11 @@ void PdfPreview::layoutPages() {
     });
 }
 
+std::pair<int, int> PdfPreview::pagesInView(double pageAspect) const {
+    const double top = m_column->images().empty() ? 0 : m_scrollArea->verticalScrollBar()->value();
+    return ventrale::pagesInView(top, top + height(), m_pageWidth, pageAspect);
+}
+
 void PdfPreview::startRender() {
     if (!m_bytes)
         return;
@@ -241,21 +250,77 @@ void PdfPreview::startRender() {
     request.bytes = m_bytes;
     request.pageWidth = m_lastWidth;
     request.scale = renderScale(devicePixelRatioF());
+    std::tie(request.firstInView, request.lastInView) = pagesInView(m_column->pageAspect());
     request.stillNewest = [newest = m_newestGeneration, generation] { return newest->load() == generation; };
-    // Every render reports its end; one still running when the view goes away is dropped with it.
-    whenFinished(m_renderer(std::move(request)), this,
-                 [this, generation](QFuture<std::optional<RenderedPages>> rendered) {
-                     applyRender(generation, takeRendered(std::move(rendered)));
-                 });
+    // Every render reports its end once: with its last result, or, when it has none (cancelled,
+    // or it threw), when it finishes. One still running when the view goes away goes with it.
+    auto* watcher = new RenderWatcher(this);
+    auto ended = std::make_shared<bool>(false);
+    connect(watcher, &RenderWatcher::resultReadyAt, this, [this, watcher, generation, ended](int index) {
+        std::optional<RenderedPages> rendered = watcher->future().resultAt(index);
+        if (rendered && !rendered->complete) {
+            applyInView(generation, std::move(*rendered));
+            return;
+        }
+        *ended = true;
+        applyRender(generation, std::move(rendered));
+    });
+    connect(watcher, &RenderWatcher::finished, this, [this, watcher, generation, ended] {
+        watcher->deleteLater();
+        if (!*ended)
+            applyRender(generation, std::nullopt);
+    });
+    watcher->setFuture(m_renderer(std::move(request)));
+}
+
+void PdfPreview::applyInView(quint64 generation, RenderedPages inView) {
+    if (generation != m_renderGeneration)
+        return;
+    // Ahead of the others only into the same boxes, so that nothing on screen moves, or into an
+    // empty pane; a new page count or shape waits for the whole set.
+    const std::vector<QImage>& shown = m_column->images();
+    const bool sameBoxes = shown.empty() || (shown.size() == inView.images.size() &&
+                                             m_column->pageAspect() == inView.pageAspect);
+    if (!sameBoxes)
+        return;
+    // Every page the pane shows now must be new.
+    const auto [first, last] = pagesInView(inView.pageAspect);
+    for (int index = first; index <= last && index < int(inView.images.size()); ++index)
+        if (inView.images[size_t(index)].isNull())
+            return;
+    if (m_inViewGeneration == 0) {
+        m_pagesBefore = shown;
+        m_aspectBefore = m_column->pageAspect();
+    }
+    m_inViewGeneration = generation;
+    m_column->setPages(std::move(inView.images), inView.pageAspect);
+    showPages(true);
+    Q_EMIT pagesInViewShown();
 }
 
 void PdfPreview::applyRender(quint64 generation, std::optional<RenderedPages> rendered) {
-    // A failed or overtaken render leaves the pages on show as they are.
-    const bool shown = generation == m_renderGeneration && rendered && !rendered->images.empty();
-    if (shown) {
+    if (rendered && rendered->rasteriserUnavailable && !m_rasteriserUnavailable) {
+        m_rasteriserUnavailable = true;
+        m_placeholder->setText(placeholderText());
+    }
+    const bool drawn = rendered && rendered->complete && !rendered->images.empty();
+    // The newest render's pages go on show; so do those of an older one whose pages in view are
+    // on show, which are then made whole. A failed or overtaken render leaves the pages as they
+    // were before it.
+    if (drawn && (generation == m_renderGeneration || generation == m_inViewGeneration)) {
+        const bool inViewShown = generation == m_inViewGeneration;
+        m_inViewGeneration = 0;
+        m_pagesBefore.clear();
         m_column->setPages(std::move(rendered->images), rendered->pageAspect);
         showPages(true);
+        if (!inViewShown)
+            Q_EMIT pagesInViewShown();
         Q_EMIT pagesChanged();
+    } else if (generation == m_inViewGeneration) {
+        m_inViewGeneration = 0;
+        m_column->setPages(std::move(m_pagesBefore), m_aspectBefore);
+        m_pagesBefore.clear();
+        showPages(!m_column->images().empty());
     }
     Q_EMIT renderFinished();
 }

@@ -22,8 +22,10 @@ class PageColumn;
 
 // Turns PDF bytes into a scrolling column of page images at the width it is given. Renders run
 // off the UI thread; only the newest one started is put on screen, and while it runs the previous
-// pages stay. "Preparing preview…" (or the notice, when there is one) shows until a render has
-// succeeded.
+// pages stay. The pages in view come first: when the page count and shape are those on show, they
+// replace what is in view at once, and the pages out of view, blank until then, follow as soon as
+// they are drawn. "Preparing preview…" (or the notice, when there is one, or why the rasteriser
+// cannot draw) shows until a render has succeeded.
 class PdfPreview : public QWidget {
     Q_OBJECT
 public:
@@ -49,7 +51,9 @@ public:
     quint64 renderGeneration() const { return m_renderGeneration; }
 
 Q_SIGNALS:
-    // A render's pages have replaced the ones on show.
+    // A render's pages in view are on screen, ahead of the others or with them.
+    void pagesInViewShown();
+    // A render's pages, all of them, have replaced the ones on show.
     void pagesChanged();
     // A render has ended, whether its pages were shown or dropped.
     void renderFinished();
@@ -72,6 +76,8 @@ private:
     void requestRender();
     // Renders the current bytes at the last width.
     void startRender();
+    std::pair<int, int> pagesInView(double pageAspect) const;
+    void applyInView(quint64 generation, RenderedPages inView);
     void applyRender(quint64 generation, std::optional<RenderedPages> rendered);
     void showPages(bool shown);
     void updateScrollBar();
@@ -87,6 +93,12 @@ private:
     bool m_renderScheduled = false;
     bool m_renderWhenShown = false;
     bool m_focusRingShown = false;
+    bool m_rasteriserUnavailable = false;
+    // While a render's pages in view are on show ahead of the others: its generation, and the
+    // whole set shown before, which comes back should the render fail.
+    quint64 m_inViewGeneration = 0;
+    std::vector<QImage> m_pagesBefore;
+    double m_aspectBefore = 0;
 
     QStackedLayout* m_stack = nullptr;
     QLabel* m_placeholder = nullptr;

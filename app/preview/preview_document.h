@@ -2,14 +2,12 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
 #include <memory>
 #include <stdexcept>
-
-class QBuffer;
-class QPdfDocument;
 
 namespace ventrale {
 
@@ -24,12 +22,15 @@ public:
     QString message() const;
 };
 
+class RasterDocument;
+
 // One open document of the rasteriser. Each render opens its own, on whatever thread it runs;
 // a handle is used by one thread at a time.
 class PreviewDocument {
 public:
     // Checks the bytes, in order: empty, larger than maxBytes, no "%PDF-" header, unreadable, no
-    // pages, more than 60 pages. Throws PreviewError with the message of the first that fails.
+    // pages, more than 60 pages. Throws PreviewError with the message of the first that fails, and
+    // RasteriserUnavailable when the rasteriser cannot be loaded.
     static PreviewDocument open(const QByteArray& bytes, qsizetype maxBytes = previewMaxBytes);
 
     PreviewDocument(PreviewDocument&&) noexcept;
@@ -39,21 +40,16 @@ public:
     int pageCount() const;
     // Width and height in PDF points.
     QSizeF pageSize(int index) const;
-    // The whole page at width x height pixels: exactly width * height * 4 bytes of 8-bit RGBA on
-    // opaque white, rows top to bottom without padding. Throws PreviewError when it cannot be drawn.
-    QByteArray renderPage(int index, int width, int height) const;
+    // The whole page at exactly pixels, drawn on opaque white straight into the image the screen
+    // shows (Format_RGB32). Throws PreviewError when it cannot be drawn.
+    QImage renderPage(int index, QSize pixels) const;
     // Releases the rasteriser's document; the handle has no pages afterwards.
     void close();
 
 private:
-    PreviewDocument(std::unique_ptr<QBuffer> source, std::unique_ptr<QPdfDocument> document);
+    explicit PreviewDocument(std::unique_ptr<RasterDocument> document);
 
-    std::unique_ptr<QBuffer> m_source;
-    std::unique_ptr<QPdfDocument> m_document;
+    std::unique_ptr<RasterDocument> m_document;
 };
-
-// The rasteriser draws straight (non-premultiplied) blue-green-red-alpha pixels on a transparent
-// background; this lays them on opaque white and writes red-green-blue-alpha bytes.
-QByteArray rgbaOnWhite(const QImage& bgra);
 
 } // namespace ventrale

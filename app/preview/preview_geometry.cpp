@@ -24,4 +24,19 @@ QSize pagePixelSize(double pageWidth, double scale, QSizeF pagePoints) {
     return {width, height};
 }
 
+std::pair<int, int> pagesInView(double top, double bottom, double pageWidth, double pageAspect) {
+    const double pageHeight = pageWidth * pageAspect;
+    const double pitch = pageHeight + previewPageGap;
+    if (!(pitch > 0))
+        return {0, 0};
+    const auto pageAt = [pitch](double y) {
+        return std::max(0, int(std::floor((y - previewPadding) / pitch)));
+    };
+    int first = pageAt(top);
+    // A view that starts in the gap below a page begins with the next one.
+    if (top - previewPadding - first * pitch > pageHeight)
+        ++first;
+    return {first, std::max(first, pageAt(bottom))};
+}
+
 } // namespace ventrale

@@ -3,6 +3,8 @@
 #include <QSize>
 #include <QSizeF>
 
+#include <utility>
+
 namespace ventrale {
 
 // Measures of the page column, in logical pixels.
@@ -28,5 +30,10 @@ double renderScale(double devicePixelRatio);
 // The bitmap size of a page of pagePoints drawn at pageWidth logical pixels and scale; each side
 // at least one pixel.
 QSize pagePixelSize(double pageWidth, double scale, QSizeF pagePoints);
+
+// The first and last page box that the column shows between top and bottom (logical pixels from
+// the column's top), for pages pageWidth wide and pageWidth * pageAspect high; indexes may lie
+// past the last page.
+std::pair<int, int> pagesInView(double top, double bottom, double pageWidth, double pageAspect);
 
 } // namespace ventrale

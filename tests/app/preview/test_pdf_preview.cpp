@@ -75,7 +75,32 @@ struct ControlledRenderer {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
+    // Hands over the pages in view, as the worker does before it draws the rest.
+    void showInView(size_t index) {
+        Pending& render = pending.at(index);
+        RenderRequest request = render.request;
+        request.stillNewest = nullptr;
+        renderPages(request,
+                    [&render](RenderedPages inView) { render.promise->addResult(std::move(inView)); });
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    void fail(size_t index) {
+        Pending& render = pending.at(index);
+        render.promise->addResult(std::optional<RenderedPages>());
+        render.promise->finish();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
 };
+
+std::shared_ptr<const QByteArray> pdfOf(int pages, QColor colour) {
+    return std::make_shared<const QByteArray>(fixtures::makePdf(pages, QSizeF(595, 842), colour));
+}
+
+QColor colourOf(const QImage& page) {
+    return page.pixelColor(page.width() / 8, page.height() / 8);
+}
 
 // A render's future, ended in the two steps a worker thread takes: marked finished first, and
 // what was hooked onto it run after. A view that hooks on in between sees a finished render.
@@ -148,6 +173,146 @@ private Q_SLOTS:
         QFETCH(QSizeF, points);
         QFETCH(QSize, pixels);
         QCOMPARE(pagePixelSize(pageWidth, renderScale(devicePixelRatio), points), pixels);
+    }
+
+    void pagesInView_data() {
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("bottom");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        // Pages 468 wide of A4: 662.3 high, one every 678.3 from 16 down.
+        QTest::newRow("first page only") << 0.0 << 600.0 << 0 << 0;
+        QTest::newRow("the top of the second") << 0.0 << 700.0 << 0 << 1;
+        QTest::newRow("starting in the gap below the first") << 680.0 << 1380.0 << 1 << 2;
+        QTest::newRow("starting in the first") << 670.0 << 1000.0 << 0 << 1;
+        QTest::newRow("past the third") << 2100.0 << 2300.0 << 3 << 3;
+    }
+    void pagesInView() {
+        QFETCH(double, top);
+        QFETCH(double, bottom);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QCOMPARE(ventrale::pagesInView(top, bottom, 468, a4Aspect), std::pair(first, last));
+    }
+
+    // The pages in view come out first, the others blank, then the whole set.
+    void renderDrawsThePagesInViewFirst() {
+        RenderRequest request;
+        request.bytes = pdfOf(3);
+        request.pageWidth = 100;
+        request.firstInView = 1;
+        request.lastInView = 1;
+        std::vector<RenderedPages> early;
+        const std::optional<RenderedPages> all =
+            renderPages(request, [&early](RenderedPages inView) { early.push_back(std::move(inView)); });
+        QCOMPARE(early.size(), size_t(1));
+        QVERIFY(!early[0].complete);
+        QCOMPARE(early[0].images.size(), size_t(3));
+        QVERIFY(early[0].images[0].isNull() && !early[0].images[1].isNull() && early[0].images[2].isNull());
+        QVERIFY(all && all->complete);
+        QCOMPARE(all->images.size(), size_t(3));
+        for (const QImage& page : all->images)
+            QVERIFY(!page.isNull());
+        QVERIFY(all->images[1].constBits() == early[0].images[1].constBits());
+
+        // Nothing is left after the pages in view: there is no early set.
+        request.bytes = pdfOf(1);
+        early.clear();
+        QVERIFY(renderPages(request, [&early](RenderedPages inView) { early.push_back(std::move(inView)); }));
+        QVERIFY(early.empty());
+    }
+
+    // New pages of the same count and shape replace those in view at once; the ones out of view
+    // are blank until the whole set is drawn, so old and new never show side by side.
+    void pagesInViewReplaceThoseOnShowAtOnce() {
+        ControlledRenderer controlled;
+        PdfPreview preview(controlled.renderer());
+        QSignalSpy inView(&preview, &PdfPreview::pagesInViewShown);
+        QSignalSpy whole(&preview, &PdfPreview::pagesChanged);
+        showAt(preview, 600);
+        preview.setPdfBytes(pdfOf(3, Qt::blue));
+        controlled.finish(0);
+        QCOMPARE(inView.count(), 1);
+        QCOMPARE(whole.count(), 1);
+
+        preview.setPdfBytes(pdfOf(3, Qt::red));
+        QCOMPARE(controlled.pending[1].request.firstInView, 0);
+        QCOMPARE(controlled.pending[1].request.lastInView, 0);
+        controlled.showInView(1);
+        QCOMPARE(inView.count(), 2);
+        QCOMPARE(whole.count(), 1);
+        QCOMPARE(preview.pageImages().size(), size_t(3));
+        QCOMPARE(colourOf(preview.pageImages()[0]), QColor(Qt::red));
+        QVERIFY(preview.pageImages()[1].isNull() && preview.pageImages()[2].isNull());
+
+        controlled.finish(1);
+        QCOMPARE(inView.count(), 2);
+        QCOMPARE(whole.count(), 2);
+        for (const QImage& page : preview.pageImages())
+            QCOMPARE(colourOf(page), QColor(Qt::red));
+    }
+
+    // A render that fails after its pages in view were shown puts the previous pages back; one
+    // with another page count shows nothing until it has them all.
+    void pagesInViewWaitOrGoBack_data() {
+        QTest::addColumn<int>("newPages");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("same count, then fails") << 2 << true;
+        QTest::newRow("another count") << 3 << false;
+    }
+    void pagesInViewWaitOrGoBack() {
+        QFETCH(int, newPages);
+        QFETCH(bool, fails);
+        ControlledRenderer controlled;
+        PdfPreview preview(controlled.renderer());
+        QSignalSpy inView(&preview, &PdfPreview::pagesInViewShown);
+        QSignalSpy whole(&preview, &PdfPreview::pagesChanged);
+        showAt(preview, 600);
+        preview.setPdfBytes(pdfOf(2, Qt::blue));
+        controlled.finish(0);
+        const std::vector<QImage> before = preview.pageImages();
+
+        preview.setPdfBytes(pdfOf(newPages, Qt::red));
+        controlled.showInView(1);
+        const bool sameCount = newPages == int(before.size());
+        QCOMPARE(inView.count(), sameCount ? 2 : 1);
+        QCOMPARE(colourOf(preview.pageImages()[0]), sameCount ? QColor(Qt::red) : QColor(Qt::blue));
+        QCOMPARE(preview.pageImages().size(), before.size());
+        if (fails) {
+            controlled.fail(1);
+            QCOMPARE(preview.pageImages().size(), before.size());
+            for (size_t page = 0; page < before.size(); ++page)
+                QVERIFY(preview.pageImages()[page].constBits() == before[page].constBits());
+        } else {
+            controlled.finish(1);
+            QCOMPARE(preview.pageImages().size(), size_t(newPages));
+        }
+        QCOMPARE(whole.count(), fails ? 1 : 2);
+    }
+
+    // Without a rasteriser the pane says so instead of waiting for pages that cannot come; a
+    // notice about the proposal itself still goes first.
+    void missingRasteriserIsSaid() {
+        PdfPreview preview([](const RenderRequest&) {
+            RenderedPages unavailable;
+            unavailable.rasteriserUnavailable = true;
+            return QtFuture::makeReadyFuture(std::optional<RenderedPages>(unavailable));
+        });
+        QSignalSpy ended(&preview, &PdfPreview::renderFinished);
+        showAt(preview, 600);
+        const auto* label = preview.findChild<QLabel*>();
+        QCOMPARE(label->text(), QStringLiteral("Preparing preview…"));
+        preview.setPdfBytes(pdfOf(1));
+        QTRY_COMPARE(ended.count(), 1);
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(),
+                 QStringLiteral("The preview is unavailable because pdfium.dll is missing or damaged."));
+        QVERIFY(preview.pageImages().empty());
+        preview.setNotice(QStringLiteral("The proposal could not be laid out."));
+        QCOMPARE(label->text(), QStringLiteral("The proposal could not be laid out."));
+        preview.setNotice({});
+        QCOMPARE(label->text(),
+                 QStringLiteral("The preview is unavailable because pdfium.dll is missing or damaged."));
     }
 
     void showsPlaceholderUntilPagesArrive() {

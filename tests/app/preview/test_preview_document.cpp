@@ -1,3 +1,4 @@
+#include "app/preview/on_white.h"
 #include "app/preview/preview_document.h"
 
 #include "pdf_fixtures.h"
@@ -5,6 +6,8 @@
 #include <QFile>
 #include <QTest>
 #include <QtConcurrent>
+
+#include <cstring>
 
 using namespace ventrale;
 
@@ -24,13 +27,9 @@ QByteArray fixture(const QString& name) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-struct Rgba {
-    int r, g, b, a;
-};
-
-Rgba pixelAt(const QByteArray& rgba, int width, int x, int y) {
-    const auto* p = reinterpret_cast<const uchar*>(rgba.constData()) + (qsizetype(y) * width + x) * 4;
-    return {p[0], p[1], p[2], p[3]};
+// The bytes of one pixel as they lie in memory.
+QByteArray bytesAt(const QImage& image, int x, int y) {
+    return QByteArray(reinterpret_cast<const char*>(image.constScanLine(y)) + x * 4, 4);
 }
 
 } // namespace
@@ -84,59 +83,65 @@ private Q_SLOTS:
         QCOMPARE(document.pageSize(1).toSize(), QSize(612, 792));
     }
 
-    void rendersRgbaOnWhite() {
+    // Drawn on white into the image the screen shows: blue, green, red, alpha in memory.
+    void rendersOnWhiteIntoTheScreensBitmap() {
+        if (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+            QSKIP("the expected bytes are spelt out in little-endian order");
         const PreviewDocument document =
             PreviewDocument::open(fixtures::makePdf(1, QSizeF(595, 842), Qt::red));
-        const int width = 119, height = 168;
-        const QByteArray rgba = document.renderPage(0, width, height);
-        QCOMPARE(rgba.size(), qsizetype(width) * height * 4);
-
-        const Rgba painted = pixelAt(rgba, width, 10, 10);
-        QCOMPARE(painted.r, 255);
-        QCOMPARE(painted.g, 0);
-        QCOMPARE(painted.b, 0);
-        QCOMPARE(painted.a, 255);
-        // The unpainted part of the page comes out of the rasteriser transparent.
-        const Rgba blank = pixelAt(rgba, width, width - 5, height - 5);
-        QCOMPARE(blank.r, 255);
-        QCOMPARE(blank.g, 255);
-        QCOMPARE(blank.b, 255);
-        QCOMPARE(blank.a, 255);
+        const QSize pixels(119, 168);
+        const QImage page = document.renderPage(0, pixels);
+        QCOMPARE(page.size(), pixels);
+        QCOMPARE(page.format(), QImage::Format_RGB32);
+        QCOMPARE(bytesAt(page, 10, 10), QByteArray("\x00\x00\xff\xff", 4));
+        // The unpainted part of the page.
+        QCOMPARE(bytesAt(page, pixels.width() - 5, pixels.height() - 5), QByteArray(4, '\xff'));
     }
 
     void renderFailureNamesThePage() {
         PreviewDocument document = PreviewDocument::open(fixtures::makePdf(2));
-        QVERIFY_THROWS_EXCEPTION(PreviewError, document.renderPage(5, 10, 10));
+        QVERIFY_THROWS_EXCEPTION(PreviewError, document.renderPage(5, QSize(10, 10)));
+        QVERIFY_THROWS_EXCEPTION(PreviewError, document.renderPage(-1, QSize(10, 10)));
         try {
-            document.renderPage(2, 10, 10);
+            document.renderPage(2, QSize(10, 10));
             QFAIL("a page past the end was drawn");
         } catch (const PreviewError& error) {
             QCOMPARE(error.message(), QStringLiteral("Page 3 could not be drawn."));
         }
         document.close();
         QCOMPARE(document.pageCount(), 0);
-        QVERIFY_THROWS_EXCEPTION(PreviewError, document.renderPage(0, 10, 10));
+        QVERIFY_THROWS_EXCEPTION(PreviewError, document.renderPage(0, QSize(10, 10)));
     }
 
-    void rgbaOnWhite_data() {
-        QTest::addColumn<QByteArray>("bgra");
-        QTest::addColumn<QByteArray>("rgba");
-        QTest::newRow("opaque pixel swaps blue and red")
-            << QByteArray("\x0a\x14\x1e\xff", 4) << QByteArray("\x1e\x14\x0a\xff", 4);
+    // The rasteriser on Linux draws on transparent; its pages are laid on white where they lie.
+    void layOnWhite_data() {
+        QTest::addColumn<QByteArray>("drawn");
+        QTest::addColumn<QByteArray>("onWhite");
+        QTest::newRow("opaque pixel kept")
+            << QByteArray("\x0a\x14\x1e\xff", 4) << QByteArray("\x0a\x14\x1e\xff", 4);
         QTest::newRow("transparent is white") << QByteArray(4, '\0') << QByteArray(4, '\xff');
         QTest::newRow("half-transparent red over white")
-            << QByteArray("\x00\x00\xff\x80", 4) << QByteArray("\xff\x7f\x7f\xff", 4);
+            << QByteArray("\x00\x00\xff\x80", 4) << QByteArray("\x7f\x7f\xff\xff", 4);
+        QTest::newRow("faint black over white")
+            << QByteArray("\x00\x00\x00\x01", 4) << QByteArray("\xfe\xfe\xfe\xff", 4);
     }
-    void rgbaOnWhite() {
-        QFETCH(QByteArray, bgra);
-        QFETCH(QByteArray, rgba);
+    void layOnWhite() {
+        QFETCH(QByteArray, drawn);
+        QFETCH(QByteArray, onWhite);
         if (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
             QSKIP("the fixture spells out little-endian ARGB32 bytes");
-        // Two pixels, so the row loop is exercised beyond its first step.
-        const QByteArray twoPixels = bgra + bgra;
-        const QImage image(reinterpret_cast<const uchar*>(twoPixels.constData()), 2, 1, 8,
-                           QImage::Format_ARGB32);
-        QCOMPARE(ventrale::rgbaOnWhite(image), rgba + rgba);
+        // Two rows of two pixels, so the loops are exercised beyond their first step.
+        QImage image(2, 2, QImage::Format_ARGB32);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                std::memcpy(image.scanLine(y) + x * 4, drawn.constData(), 4);
+        const uchar* before = image.constBits();
+        ventrale::layOnWhite(image);
+        QCOMPARE(image.format(), QImage::Format_RGB32);
+        QVERIFY(image.constBits() == before); // in place
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                QCOMPARE(bytesAt(image, x, y), onWhite);
     }
 
     void rendersOnSeveralThreadsAtOnce() {
@@ -144,8 +149,10 @@ private Q_SLOTS:
         const auto renderAll = [pdf](int) {
             const PreviewDocument document = PreviewDocument::open(pdf);
             QByteArray all;
-            for (int page = 0; page < document.pageCount(); ++page)
-                all += document.renderPage(page, 200, 283);
+            for (int page = 0; page < document.pageCount(); ++page) {
+                const QImage image = document.renderPage(page, QSize(200, 283));
+                all += QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+            }
             return all;
         };
         const QByteArray expected = renderAll(0);
