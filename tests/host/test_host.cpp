@@ -444,6 +444,11 @@ void TestHost::laterStartWaitsForTheFirstToListen() {
 // The real program: a second start ends with 0 and leaves the first running; a first one that is
 // killed leaves a lock that the next start takes over.
 void TestHost::secondProgramEndsAndAKilledOneLeavesNoLock() {
+#ifdef Q_OS_WIN
+    // The started program keeps its documents in the user's AppData folder, which no environment
+    // variable moves on Windows; scripts/windows-window starts the installed program twice instead.
+    QSKIP("a started program's data folder cannot be moved on Windows");
+#endif
     QTemporaryDir data;
     const QString folder = data.filePath(QStringLiteral("korvani/Ventrale/ventrale"));
     QProcess* first = startProgram(this, data.path());
@@ -484,6 +489,11 @@ void TestHost::twoProgramsStartedTogetherEndWithOneWindow_data() {
 }
 
 void TestHost::twoProgramsStartedTogetherEndWithOneWindow() {
+#ifdef Q_OS_WIN
+    // The started program keeps its documents in the user's AppData folder, which no environment
+    // variable moves on Windows; scripts/windows-window starts the installed program twice instead.
+    QSKIP("a started program's data folder cannot be moved on Windows");
+#endif
     QFETCH(QByteArray, lock);
     for (int round = 0; round < 4; ++round) {
         QTemporaryDir data;
