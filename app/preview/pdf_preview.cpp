@@ -316,6 +316,10 @@ void PdfPreview::applyRender(quint64 generation, std::optional<RenderedPages> re
         if (!inViewShown)
             Q_EMIT pagesInViewShown();
         Q_EMIT pagesChanged();
+    } else if (generation == m_inViewGeneration && generation != m_renderGeneration) {
+        // Overtaken: the newest render takes the pages in view over, and puts the pages before
+        // them back should it fail.
+        m_inViewGeneration = m_renderGeneration;
     } else if (generation == m_inViewGeneration) {
         m_inViewGeneration = 0;
         m_column->setPages(std::move(m_pagesBefore), m_aspectBefore);

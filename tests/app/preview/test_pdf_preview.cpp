@@ -290,6 +290,36 @@ private Q_SLOTS:
         QCOMPARE(whole.count(), fails ? 1 : 2);
     }
 
+    // A render overtaken after its pages in view went on show leaves them there for the newest
+    // render, which replaces them, or puts the pages before them back if it fails.
+    void overtakenPagesInViewPassToTheNewest_data() {
+        QTest::addColumn<bool>("newestFails");
+        QTest::newRow("newest draws") << false;
+        QTest::newRow("newest fails") << true;
+    }
+    void overtakenPagesInViewPassToTheNewest() {
+        QFETCH(bool, newestFails);
+        ControlledRenderer controlled;
+        PdfPreview preview(controlled.renderer());
+        showAt(preview, 600);
+        preview.setPdfBytes(pdfOf(2, Qt::blue));
+        controlled.finish(0);
+        preview.setPdfBytes(pdfOf(2, Qt::red));
+        controlled.showInView(1);
+        preview.setPdfBytes(pdfOf(2, Qt::green));
+        controlled.fail(1); // overtaken, it ends without its pages
+        QCOMPARE(colourOf(preview.pageImages()[0]), QColor(Qt::red));
+
+        if (newestFails)
+            controlled.fail(2);
+        else
+            controlled.finish(2);
+        const QColor expected = newestFails ? QColor(Qt::blue) : QColor(Qt::green);
+        QCOMPARE(preview.pageImages().size(), size_t(2));
+        for (const QImage& page : preview.pageImages())
+            QCOMPARE(colourOf(page), expected);
+    }
+
     // Without a rasteriser the pane says so instead of waiting for pages that cannot come; a
     // notice about the proposal itself still goes first.
     void missingRasteriserIsSaid() {

@@ -130,17 +130,18 @@ private Q_SLOTS:
         QFETCH(QByteArray, onWhite);
         if (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
             QSKIP("the fixture spells out little-endian ARGB32 bytes");
-        // Two rows of two pixels, so the loops are exercised beyond their first step.
-        QImage image(2, 2, QImage::Format_ARGB32);
+        // Two rows of three pixels: the loops go beyond their first step, pixels go in pairs
+        // and one is left over at the end of a row.
+        QImage image(3, 2, QImage::Format_ARGB32);
         for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x)
+            for (int x = 0; x < 3; ++x)
                 std::memcpy(image.scanLine(y) + x * 4, drawn.constData(), 4);
         const uchar* before = image.constBits();
         ventrale::layOnWhite(image);
         QCOMPARE(image.format(), QImage::Format_RGB32);
         QVERIFY(image.constBits() == before); // in place
         for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x)
+            for (int x = 0; x < 3; ++x)
                 QCOMPARE(bytesAt(image, x, y), onWhite);
     }
 
