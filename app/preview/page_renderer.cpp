@@ -5,6 +5,7 @@
 #include "app/preview/preview_geometry.h"
 
 #include <QPromise>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -27,6 +28,14 @@ void releaseFreedMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+}
+
+// Renders run on threads of their own: Qt's own image work (conversions, scaling), which the
+// window's paint hands to the global pool and waits for, never queues behind a render, which
+// would hold the pages in view back from the screen until every page is drawn.
+QThreadPool& renderThreads() {
+    static QThreadPool pool;
+    return pool;
 }
 
 // The order pages are drawn in: those in view, then the rest from the top.
@@ -92,7 +101,8 @@ std::optional<RenderedPages> renderPages(const RenderRequest& request,
 }
 
 QFuture<std::optional<RenderedPages>> renderPagesInBackground(RenderRequest request) {
-    return QtConcurrent::run([request = std::move(request)](QPromise<std::optional<RenderedPages>>& promise) {
+    return QtConcurrent::run(&renderThreads(), [request = std::move(request)](
+                                                   QPromise<std::optional<RenderedPages>>& promise) {
         std::optional<RenderedPages> rendered =
             renderPages(request, [&promise](RenderedPages inView) { promise.addResult(std::move(inView)); });
         promise.addResult(std::move(rendered));

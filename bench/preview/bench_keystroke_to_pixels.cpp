@@ -43,7 +43,7 @@ struct Pane {
         waitFor(&PdfPreview::pagesChanged);
     }
 
-    // Runs the event loop until the preview emits signal, then paints the pane at once.
+    // Runs the event loop until the preview emits signal, then paints what is left to paint.
     void waitFor(void (PdfPreview::*signal)()) {
         QEventLoop loop;
         const QMetaObject::Connection done =
@@ -51,7 +51,7 @@ struct Pane {
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         loop.exec();
         QObject::disconnect(done);
-        panel.repaint();
+        QCoreApplication::sendPostedEvents(&panel, QEvent::UpdateRequest);
     }
 
     void type(QChar letter) {

@@ -230,7 +230,14 @@ private Q_SLOTS:
         QSignalSpy inView(&preview, &PdfPreview::pagesInViewShown);
         QSignalSpy whole(&preview, &PdfPreview::pagesChanged);
         showAt(preview, 600);
+        // Into the empty pane: the page in view takes the place of the waiting text.
         preview.setPdfBytes(pdfOf(3, Qt::blue));
+        controlled.showInView(0);
+        QCOMPARE(inView.count(), 1);
+        QCOMPARE(whole.count(), 0);
+        QVERIFY(!placeholderShown(preview));
+        QCOMPARE(colourOf(preview.pageImages()[0]), QColor(Qt::blue));
+        QVERIFY(preview.pageImages()[1].isNull() && preview.pageImages()[2].isNull());
         controlled.finish(0);
         QCOMPARE(inView.count(), 1);
         QCOMPARE(whole.count(), 1);
