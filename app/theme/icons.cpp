@@ -1,11 +1,13 @@
 #include "app/theme/icons.h"
 
+#include "app/theme/svg_path.h"
+
+#include <QFile>
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
-#include <QSvgRenderer>
 
 #include <algorithm>
 
@@ -13,15 +15,21 @@ namespace ventrale {
 
 namespace {
 
-// Draws the SVG at exactly the requested pixel size and tints it, so every device pixel ratio
-// gets a sharp image instead of a scaled bitmap.
+std::optional<SvgShape> readIconShape(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return readSvgShape(file.readAll());
+}
+
+// Fills the drawing's outline at exactly the requested pixel size in the tint, so every device
+// pixel ratio gets a sharp image instead of a scaled bitmap.
 class TintedSvgIconEngine : public QIconEngine {
 public:
     TintedSvgIconEngine(QString path, QColor colour)
-        : m_path(std::move(path))
-        , m_colour(std::move(colour)) {}
+        : TintedSvgIconEngine(path, readIconShape(path), std::move(colour)) {}
 
-    QIconEngine* clone() const override { return new TintedSvgIconEngine(m_path, m_colour); }
+    QIconEngine* clone() const override { return new TintedSvgIconEngine(m_path, m_shape, m_colour); }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
@@ -54,9 +62,14 @@ public:
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
     QString key() const override { return QStringLiteral("ventrale-tinted-svg"); }
-    bool isNull() override { return !QSvgRenderer(m_path).isValid(); }
+    bool isNull() override { return !m_shape; }
 
 private:
+    TintedSvgIconEngine(QString path, std::optional<SvgShape> shape, QColor colour)
+        : m_path(std::move(path))
+        , m_shape(std::move(shape))
+        , m_colour(std::move(colour)) {}
+
     static QColor disabled(QColor colour) {
         colour.setAlphaF(colour.alphaF() * 0.38f);
         return colour;
@@ -65,19 +78,24 @@ private:
     QPixmap render(const QSize& pixels, const QColor& tint) const {
         QPixmap image(pixels);
         image.fill(Qt::transparent);
+        if (!m_shape)
+            return image;
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         // A box wider than tall (a button's icon with room before its label) gets the glyph as a
         // square at its leading edge.
         const qreal side = std::min(pixels.width(), pixels.height());
         const qreal x = QGuiApplication::layoutDirection() == Qt::RightToLeft ? pixels.width() - side : 0;
-        QSvgRenderer(m_path).render(&painter, QRectF(x, (pixels.height() - side) / 2, side, side));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(image.rect(), tint);
+        const QRectF& box = m_shape->viewBox;
+        painter.translate(x, (pixels.height() - side) / 2);
+        painter.scale(side / box.width(), side / box.height());
+        painter.translate(-box.topLeft());
+        painter.fillPath(m_shape->outline, tint);
         return image;
     }
 
     QString m_path;
+    std::optional<SvgShape> m_shape;
     QColor m_colour;
 };
 

@@ -71,8 +71,15 @@ void installApplicationStyle(QApplication& app) {
     registerInterfaceFonts();
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(fusion);
-    app.setFont(interfaceFont(14));
+    const QFont font = interfaceFont(14);
+    app.setFont(font);
     applyScheme(app, theme.scheme(), true);
+    // Some platforms give kinds of widgets a system font of their own (Windows: the menus, tooltips,
+    // message boxes, status bars and item views), which they would go on being drawn in. Set after
+    // the first style sheet, whose style starts them again from the platform's.
+    for (const char* kind : {"QMenu", "QMenuBar", "QTipLabel", "QMessageBox", "QStatusBar",
+                             "QAbstractItemView", "QDockWidgetTitle", "QMdiSubWindowTitleBar"})
+        app.setFont(font, kind);
     ButtonFocusRing::install(app);
 
     auto lastStep = std::make_shared<int>(styleSheetSteps);

@@ -1,9 +1,9 @@
 ; The per-user installer "ventrale-setup.exe".
-;   makensis -DSTAGE=<folder with the program and its DLLs> -DOUTFILE=<path of ventrale-setup.exe>
-;            [-DPROGRAM=ventrale.exe] [-DVERSION=1.0.4+5] installer.nsi
+;   makensis -DSTAGE=<folder with ventrale.exe, ventrale-pdf.exe, their DLLs and Qt's plugins>
+;            -DOUTFILE=<path of ventrale-setup.exe> [-DVERSION=1.0.4+5] installer.nsi
 ; It installs into the user's own programs folder, needs no administrator, adds a Start-menu entry
-; and an entry in the list of installed programs; the uninstaller removes only what it installed,
-; never the user's documents and settings.
+; with the program's icon and an entry in the list of installed programs; the uninstaller removes
+; only what it installed, never the user's documents and settings.
 ; A 64-bit installer for the 64-bit program.
 Target amd64-unicode
 !ifndef STAGE
@@ -11,9 +11,6 @@ Target amd64-unicode
 !endif
 !ifndef OUTFILE
   !define OUTFILE "ventrale-setup.exe"
-!endif
-!ifndef PROGRAM
-  !define PROGRAM "ventrale.exe"
 !endif
 !ifndef VERSION
   !define VERSION "1.0.4+5"
@@ -39,11 +36,11 @@ Section "Ventrale"
   SetOutPath "$INSTDIR"
   File /r "${STAGE}\*.*"
   WriteUninstaller "$INSTDIR\uninstall.exe"
-  CreateShortcut "$SMPROGRAMS\Ventrale.lnk" "$INSTDIR\${PROGRAM}"
+  CreateShortcut "$SMPROGRAMS\Ventrale.lnk" "$INSTDIR\ventrale.exe" "" "$INSTDIR\ventrale.exe" 0
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Ventrale"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "korvani"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${PROGRAM}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\ventrale.exe"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'

@@ -188,6 +188,10 @@ void TestHost::mainWindowHoldsTheWorkspaceAtItsPlace() {
 }
 
 void TestHost::failedStartExitsWithOne() {
+#ifdef Q_OS_WIN
+    // Qt itself shows a message box when no platform plugin starts, and waits for it to be closed.
+    QSKIP("Qt shows a message box of its own for a missing platform plugin on Windows");
+#endif
     QTemporaryDir data;
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -444,6 +448,11 @@ void TestHost::laterStartWaitsForTheFirstToListen() {
 // The real program: a second start ends with 0 and leaves the first running; a first one that is
 // killed leaves a lock that the next start takes over.
 void TestHost::secondProgramEndsAndAKilledOneLeavesNoLock() {
+#ifdef Q_OS_WIN
+    // The started program keeps its documents in the user's AppData folder, which no environment
+    // variable moves on Windows; scripts/windows-window starts the installed program twice instead.
+    QSKIP("a started program's data folder cannot be moved on Windows");
+#endif
     QTemporaryDir data;
     const QString folder = data.filePath(QStringLiteral("korvani/Ventrale/ventrale"));
     QProcess* first = startProgram(this, data.path());
@@ -469,6 +478,11 @@ void TestHost::secondProgramEndsAndAKilledOneLeavesNoLock() {
 // Started at the same moment, over no lock, a dead program's or an unreadable one, one program
 // opens its window and the other ends at once with 0, without a message that keeps it open.
 void TestHost::twoProgramsStartedTogetherEndWithOneWindow_data() {
+#ifdef Q_OS_WIN
+    // The started program keeps its documents in the user's AppData folder, which no environment
+    // variable moves on Windows; scripts/windows-window starts the installed program twice instead.
+    QSKIP("a started program's data folder cannot be moved on Windows");
+#endif
     QTest::addColumn<QByteArray>("lock");
     QTest::newRow("no lock") << QByteArray();
     QProcess gone; // a start that fails at once

@@ -293,18 +293,23 @@ void TestTranslator::settingsStoreRoundTrip() {
     QCoreApplication::setOrganizationName(QStringLiteral("korvani"));
     QCoreApplication::setApplicationName(QStringLiteral("VentraleTest"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder->path());
+    // On Windows the settings are the registry's, which no path moves: a run starts from none.
+    QSettings().clear();
 
     QSettingsStore store;
     QCOMPARE(store.read(languageSettingKey), std::nullopt);
     QVERIFY(store.write(languageSettingKey, QStringLiteral("bn")));
     QCOMPARE(QSettingsStore().read(languageSettingKey), std::optional<QString>(QStringLiteral("bn")));
 
+#ifndef Q_OS_WIN
     // A config folder that cannot be written: the write reports it, nothing throws.
     writeFile(folder() + "blocked", "a file, not a folder");
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder() + "blocked");
     QVERIFY(!store.write(languageSettingKey, QStringLiteral("de")));
     QCOMPARE(store.read(languageSettingKey), std::nullopt);
+#endif
 
+    QSettings().clear();
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     QCoreApplication::setOrganizationName(organisation);

@@ -1,7 +1,12 @@
 #include "app/theme/icons.h"
 #include "tests/app/theme/styled_test_main.h"
 
+#include <QDir>
 #include <QtTest>
+
+#ifdef VENTRALE_COMPARE_WITH_QT_SVG
+#include <QSvgRenderer>
+#endif
 
 using namespace ventrale;
 
@@ -11,6 +16,11 @@ private Q_SLOTS:
     void rendersAtDevicePixels_data();
     void rendersAtDevicePixels();
     void unknownNameIsNull();
+    void everyCommittedIconIsDrawn();
+#ifdef VENTRALE_COMPARE_WITH_QT_SVG
+    void drawnAsQtSvgDrawsIt_data();
+    void drawnAsQtSvgDrawsIt();
+#endif
     void applicationIconComesInEveryRenderedSize();
 };
 
@@ -45,6 +55,70 @@ void TestIcons::rendersAtDevicePixels() {
 void TestIcons::unknownNameIsNull() {
     QVERIFY(themedIcon("no_such_icon", Qt::black).isNull());
 }
+
+QStringList committedIcons() {
+    QStringList names;
+    for (const QString& file : QDir(QStringLiteral(":/icons")).entryList({QStringLiteral("*.svg")}))
+        names.append(file.chopped(4));
+    return names;
+}
+
+void TestIcons::everyCommittedIconIsDrawn() {
+    const QStringList names = committedIcons();
+    QVERIFY(names.size() >= 20);
+    for (const QString& name : names) {
+        const QIcon icon = themedIcon(name, Qt::black);
+        QVERIFY2(!icon.isNull(), qPrintable(name));
+        const QImage image = icon.pixmap(QSize(24, 24), 1.0).toImage();
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                inked += image.pixelColor(x, y).alpha() > 128;
+        // A glyph covers a part of its box (three dots the least), never nothing and never all of it.
+        QVERIFY2(inked >= 8 && inked < 24 * 24 * 3 / 4,
+                 qPrintable(name + QStringLiteral(": ") + QString::number(inked)));
+    }
+}
+
+#ifdef VENTRALE_COMPARE_WITH_QT_SVG
+void TestIcons::drawnAsQtSvgDrawsIt_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("side");
+    for (const QString& name : committedIcons())
+        for (const int side : {20, 36, 48})
+            QTest::addRow("%s %d", qPrintable(name), side) << name << side;
+}
+
+// The program draws the committed SVGs itself (the Windows build has no Qt Svg); where Qt Svg is
+// at hand, its rendering of the same file is the reference.
+void TestIcons::drawnAsQtSvgDrawsIt() {
+    QFETCH(QString, name);
+    QFETCH(int, side);
+    QImage reference(side, side, QImage::Format_ARGB32_Premultiplied);
+    reference.fill(Qt::transparent);
+    {
+        QPainter painter(&reference);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QSvgRenderer(QStringLiteral(":/icons/") + name + QStringLiteral(".svg"))
+            .render(&painter, QRectF(0, 0, side, side));
+    }
+    const QImage ours = themedIcon(name, Qt::black)
+                            .pixmap(QSize(side, side), 1.0)
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(ours.size(), reference.size());
+    long total = 0;
+    int worst = 0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int difference = std::abs(qAlpha(ours.pixel(x, y)) - qAlpha(reference.pixel(x, y)));
+            total += difference;
+            worst = std::max(worst, difference);
+        }
+    QVERIFY2(worst <= 8 && total <= side * side / 8,
+             qPrintable(QStringLiteral("worst %1, total %2").arg(worst).arg(total)));
+}
+#endif
 
 void TestIcons::applicationIconComesInEveryRenderedSize() {
     const QIcon icon = applicationIcon();
