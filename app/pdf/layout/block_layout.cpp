@@ -98,18 +98,26 @@ Frame layoutRow(const RowBlock& row, const Constraint& constraint) {
     }
 
     Frame frame{flexible > 0 || constraint.fullWidth ? constraint.maxWidth : used, height, {}};
+    std::vector<double> xs;
     double x = 0;
-    for (Frame& f : frames) {
-        const double width = f.width;
-        const double y = row.cross == CrossAlign::Centre ? (height - f.height) / 2 : 0;
-        frame.place(std::move(f), {x, y});
-        x += width;
+    for (const Frame& f : frames) {
+        xs.push_back(x);
+        x += f.width;
+    }
+    // The children's items go in reading order; where they stand on the page does not change.
+    for (size_t k = 0; k < frames.size(); ++k) {
+        const size_t i = row.readsRightToLeft ? frames.size() - 1 - k : k;
+        const double y = row.cross == CrossAlign::Centre ? (height - frames[i].height) / 2 : 0;
+        frame.place(std::move(frames[i]), {xs[i], y});
     }
     return frame;
 }
 
-Frame layoutParagraphBlock(const ParagraphBlock& paragraph, const Constraint& constraint) {
+Frame layoutParagraphBlock(const ParagraphBlock& paragraph, const StructureTag& tag,
+                           const Constraint& constraint) {
     std::vector<ParagraphLine> lines = layoutParagraph(paragraph, constraint.maxWidth);
+    if (tag.role == "L")
+        markListItems(lines, &paragraph);
     Frame frame;
     double y = 0;
     bool wrapped = false;
@@ -146,16 +154,15 @@ Frame layoutImage(const ImageBlock& block, const Constraint& constraint) {
 Frame layoutTable(const TableBlock& table, const Constraint& constraint) {
     const std::vector<double> widths = tableColumnWidths(table, constraint.maxWidth);
     Frame frame{constraint.maxWidth, 0, {}};
-    auto addRow = [&](const TableRow& row) {
-        Frame f = layoutTableRow(row, widths);
+    auto addRow = [&](Frame f) {
         const double height = f.height;
         frame.place(std::move(f), {0, frame.height});
         frame.height += height;
     };
     if (table.header)
-        addRow(*table.header);
+        addRow(tableHeaderFrame(table, widths));
     for (const TableRow& row : table.rows)
-        addRow(row);
+        addRow(tableBodyFrame(table, row, widths));
     return frame;
 }
 
@@ -205,22 +212,60 @@ std::vector<double> tableColumnWidths(const TableBlock& table, double width) {
     return widths;
 }
 
-Frame layoutTableRow(const TableRow& row, const std::vector<double>& columnWidths) {
+Frame layoutTableRow(const TableRow& row, const std::vector<double>& columnWidths, bool header,
+                     bool readsRightToLeft) {
     Frame frame;
+    std::vector<double> xs;
     double x = 0;
-    for (size_t i = 0; i < row.cells.size() && i < columnWidths.size(); ++i) {
-        Frame cell = layoutBox(row.cells[i], {columnWidths[i], true});
-        frame.height = std::max(frame.height, cell.height);
-        frame.place(std::move(cell), {x, 0});
-        x += columnWidths[i];
+    for (double w : columnWidths) {
+        xs.push_back(x);
+        x += w;
     }
-    for (double w : columnWidths)
-        frame.width += w;
+    const size_t count = std::min(row.cells.size(), columnWidths.size());
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = readsRightToLeft ? count - 1 - k : k;
+        Frame cell = layoutBox(row.cells[i], {columnWidths[i], true});
+        cell.markAsElement({&row.cells[i]}, {.role = header ? "TH" : "TD"}, true);
+        frame.height = std::max(frame.height, cell.height);
+        frame.place(std::move(cell), {xs[i], 0});
+    }
+    frame.width = x;
+    frame.markAsElement({&row}, {.role = "TR"}, true);
     return frame;
 }
 
+Frame tableHeaderFrame(const TableBlock& table, const std::vector<double>& columnWidths) {
+    Frame frame = layoutTableRow(*table.header, columnWidths, true, table.readsRightToLeft);
+    frame.markAsElement({&table, 1}, {.role = "THead"});
+    return frame;
+}
+
+Frame tableBodyFrame(const TableBlock& table, const TableRow& row, const std::vector<double>& columnWidths) {
+    Frame frame = layoutTableRow(row, columnWidths, false, table.readsRightToLeft);
+    frame.markAsElement({&table, 2}, {.role = "TBody"});
+    return frame;
+}
+
+void markListItems(std::vector<ParagraphLine>& lines, const void* list) {
+    int item = 0;
+    for (ParagraphLine& line : lines) {
+        line.frame.markAsElement({list, 2 * item + 2}, {.role = "LBody"});
+        line.frame.markAsElement({list, 2 * item + 1}, {.role = "LI"});
+        if (!line.wrapped)
+            ++item;
+    }
+}
+
 Frame layoutBlock(const Block& block, const Constraint& constraint) {
+    Frame frame = layoutBlockKind(block, constraint);
+    if (!block.tag.role.isEmpty())
+        frame.markAsElement({&block}, block.tag);
+    return frame;
+}
+
+Frame layoutBlockKind(const Block& block, const Constraint& constraint) {
     struct Visitor {
+        const Block& block;
         const Constraint& constraint;
         Frame operator()(const BoxBlock& box) const { return layoutBox(box, constraint); }
         Frame operator()(const RowBlock& row) const { return layoutRow(row, constraint); }
@@ -229,12 +274,12 @@ Frame layoutBlock(const Block& block, const Constraint& constraint) {
         }
         Frame operator()(const GapBlock& gap) const { return {gap.width, gap.height, {}}; }
         Frame operator()(const ParagraphBlock& paragraph) const {
-            return layoutParagraphBlock(paragraph, constraint);
+            return layoutParagraphBlock(paragraph, block.tag, constraint);
         }
         Frame operator()(const ImageBlock& image) const { return layoutImage(image, constraint); }
         Frame operator()(const TableBlock& table) const { return layoutTable(table, constraint); }
     };
-    return std::visit(Visitor{constraint}, block.kind);
+    return std::visit(Visitor{block, constraint}, block.kind);
 }
 
 } // namespace ventrale::layout

@@ -47,6 +47,8 @@ public:
     // (a Span unless told). Extractors that split widely letter-spaced glyphs into single letters
     // take this text instead.
     void beginActualText(const QString& text, const QByteArray& tag = "Span");
+    // Marked content with the tag and the entries of its property list ("/MCID 3"); BMC without.
+    void beginMarkedContent(const QByteArray& tag, const QByteArray& properties = {});
     void endMarkedContent();
 
     void drawImage(const QByteArray& imageName, const PdfRect& rect);

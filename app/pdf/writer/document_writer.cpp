@@ -6,6 +6,7 @@
 #include "app/pdf/writer/object_sink.h"
 #include "app/pdf/writer/pdf_syntax.h"
 #include "app/pdf/writer/to_unicode.h"
+#include "app/pdf/writer/xmp_metadata.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -52,6 +53,7 @@ bool DocumentWriter::extractsAs(const font::FontProgram& font, uint16_t glyph, Q
 }
 
 QByteArray DocumentWriter::imageName(const std::shared_ptr<const PdfImage>& image) {
+    m_blending = m_blending || !image->softMask.isEmpty();
     for (const ImageUse& use : m_images) {
         if (use.image == image)
             return use.name;
@@ -62,6 +64,8 @@ QByteArray DocumentWriter::imageName(const std::shared_ptr<const PdfImage>& imag
 
 void DocumentWriter::addPage(const ContentStream& content) {
     m_pages.push_back(content.bytes());
+    m_pageBlends.push_back(m_blending);
+    m_blending = false;
 }
 
 void DocumentWriter::addOutlineEntry(const QString& title, int pageIndex, double y) {
@@ -96,7 +100,8 @@ QByteArray DocumentWriter::finish(const DocumentInformation& info) const {
         numbers.pages.push_back(sink.reserve());
     numbers.outlineRoot = m_outline.empty() ? 0 : sink.reserve();
 
-    emitCatalog(sink, numbers.catalog, numbers.pageTree, numbers.outlineRoot, info.language);
+    const QByteArray archive = emitArchive(sink, info, numbers.pages);
+    emitCatalog(sink, numbers.catalog, numbers.pageTree, numbers.outlineRoot, info.language, archive);
     emitPageTree(sink, numbers.pageTree, numbers.pages);
     emitInformation(sink, numbers.info, info);
     const std::vector<QByteArray> fontEntries =
@@ -109,8 +114,8 @@ QByteArray DocumentWriter::finish(const DocumentInformation& info) const {
 }
 
 void DocumentWriter::emitCatalog(ObjectSink& sink, int catalog, int pageTree, int outlineRoot,
-                                 const QString& language) const {
-    QByteArray body = "<</Type /Catalog /Pages " + ref(pageTree);
+                                 const QString& language, const QByteArray& archive) const {
+    QByteArray body = "<</Type /Catalog /Pages " + ref(pageTree) + archive;
     if (outlineRoot)
         body += " /Outlines " + ref(outlineRoot) + " /PageMode /UseOutlines";
     if (!language.isEmpty())
@@ -157,7 +162,8 @@ std::vector<QByteArray> DocumentWriter::emitPagesAndFonts(ObjectSink& sink, int 
     for (size_t i = 0; i < m_pages.size(); ++i) {
         const int contents = sink.reserve();
         sink.object(pages[i], "<</Type /Page /Parent " + ref(pageTree) + " /MediaBox " + mediaBox +
-                                  " /Resources " + ref(resources) + " /Contents " + ref(contents) + ">>");
+                                  " /Resources " + ref(resources) + " /Contents " + ref(contents) +
+                                  pageEntries(i) + ">>");
         sink.stream(contents, "/Filter /FlateDecode", deflatedPages[i]);
     }
 
@@ -265,6 +271,63 @@ void DocumentWriter::emitOutline(ObjectSink& sink, int outlineRoot, const std::v
         body += " /Dest [" + ref(page) + " /XYZ 0 " + number(entry.y) + " null]>>";
         sink.object(items[i], body);
     }
+}
+
+QByteArray DocumentWriter::pageEntries(size_t page) const {
+    QByteArray entries;
+    if (const int key = m_structure.parentKey(int(page)); key >= 0)
+        entries += " /StructParents " + QByteArray::number(key);
+    // Soft masks blend in the page's own colour space.
+    if (m_pageBlends[page])
+        entries += " /Group <</Type /Group /S /Transparency /CS /DeviceRGB>>";
+    return entries;
+}
+
+QByteArray DocumentWriter::emitArchive(ObjectSink& sink, const DocumentInformation& info,
+                                       const std::vector<int>& pages) const {
+    const bool archival = !info.rgbProfile.isEmpty();
+    const bool tagged = !m_structure.isEmpty();
+    QByteArray entries;
+    if (archival || tagged) {
+        const int metadata = sink.reserve();
+        sink.stream(metadata, "/Type /Metadata /Subtype /XML", xmpMetadata(info, archival, tagged));
+        entries += " /Metadata " + ref(metadata);
+    }
+    if (tagged) {
+        entries += " /MarkInfo <</Marked true>> /StructTreeRoot " + ref(m_structure.emit(sink, pages)) +
+                   " /ViewerPreferences <</DisplayDocTitle true>>";
+    }
+    if (archival) {
+        const int profile = sink.reserve();
+        sink.stream(profile, "/N 3 /Filter /FlateDecode", deflateRecent(info.rgbProfile));
+        const int intent = sink.reserve();
+        sink.object(intent, "<</Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB "
+                            "IEC61966-2.1) /Info (sRGB IEC61966-2.1) /DestOutputProfile " +
+                                ref(profile) + ">>");
+        entries += " /OutputIntents [" + ref(intent) + ']';
+    }
+    if (!info.attachments.empty()) {
+        QByteArray names;
+        QByteArray specs;
+        for (const AttachedFile& file : info.attachments) {
+            const int stream = sink.reserve();
+            const int spec = sink.reserve();
+            const QByteArray date = textString(info.creationDate);
+            sink.stream(stream,
+                        "/Type /EmbeddedFile /Subtype " + name(file.mediaType) + " /Params <</Size " +
+                            QByteArray::number(file.data.size()) + " /CreationDate " + date + " /ModDate " +
+                            date + ">> /Filter /FlateDecode",
+                        deflate(file.data));
+            const QByteArray fileName = textString(file.name);
+            sink.object(spec, "<</Type /Filespec /F " + fileName + " /UF " + fileName + " /Desc " +
+                                  textString(file.description) + " /AFRelationship /" + file.relationship +
+                                  " /EF <</F " + ref(stream) + " /UF " + ref(stream) + ">>>>");
+            names += (names.isEmpty() ? "" : " ") + fileName + ' ' + ref(spec);
+            specs += (specs.isEmpty() ? "" : " ") + ref(spec);
+        }
+        entries += " /Names <</EmbeddedFiles <</Names [" + names + "]>>>> /AF [" + specs + ']';
+    }
+    return entries;
 }
 
 } // namespace ventrale::pdf

@@ -1,5 +1,7 @@
 #include "app/pdf/writer/object_sink.h"
 
+#include "app/pdf/writer/deflate.h"
+
 #include <QCryptographicHash>
 #include <QString>
 
@@ -35,7 +37,15 @@ void ObjectSink::stream(int number, const QByteArray& dictionary, const QByteArr
     m_out += "\nendstream\nendobj\n";
 }
 
+void ObjectSink::packed(int number, const QByteArray& body) {
+    m_packedIndex += QByteArray::number(number) + ' ' + QByteArray::number(m_packedBodies.size()) + ' ';
+    m_packedBodies += body + '\n';
+    m_packedNumbers.push_back(number);
+}
+
 QByteArray ObjectSink::finish(int root, int info) {
+    if (!m_packedNumbers.empty())
+        return finishWithStreams(root, info);
     const qsizetype xref = m_out.size();
     const int size = int(m_offsets.size());
     m_out += "xref\n0 " + QByteArray::number(size) + "\n0000000000 65535 f \n";
@@ -47,6 +57,46 @@ QByteArray ObjectSink::finish(int root, int info) {
     const QByteArray id = QCryptographicHash::hash(m_out, QCryptographicHash::Md5).toHex().toUpper();
     m_out += "trailer\n<</Size " + QByteArray::number(size) + " /Root " + ref(root) + " /Info " + ref(info) +
              " /ID [<" + id + "> <" + id + ">]>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return std::move(m_out);
+}
+
+QByteArray ObjectSink::finishWithStreams(int root, int info) {
+    const int objectStream = reserve();
+    stream(objectStream,
+           "/Type /ObjStm /N " + QByteArray::number(qsizetype(m_packedNumbers.size())) + " /First " +
+               QByteArray::number(m_packedIndex.size()) + " /Filter /FlateDecode",
+           deflate(m_packedIndex + m_packedBodies));
+    const int xrefStream = reserve();
+    const qsizetype xref = m_out.size();
+    m_offsets[size_t(xrefStream)] = xref;
+
+    // Each entry: its type (0 free, 1 at an offset, 2 in the object stream), then four bytes and two.
+    std::vector<int> packedAt(m_offsets.size(), -1);
+    for (size_t i = 0; i < m_packedNumbers.size(); ++i)
+        packedAt[size_t(m_packedNumbers[i])] = int(i);
+    QByteArray table;
+    const auto entry = [&table](int type, quint32 first, quint16 second) {
+        table += char(type);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            table += char((first >> shift) & 0xFF);
+        table += char(second >> 8);
+        table += char(second & 0xFF);
+    };
+    entry(0, 0, 0xFFFF);
+    for (size_t i = 1; i < m_offsets.size(); ++i) {
+        if (packedAt[i] >= 0)
+            entry(2, quint32(objectStream), quint16(packedAt[i]));
+        else
+            entry(1, quint32(m_offsets[i]), 0);
+    }
+    const QByteArray id = QCryptographicHash::hash(m_out, QCryptographicHash::Md5).toHex().toUpper();
+    begin(xrefStream);
+    m_out += "<</Type /XRef /Size " + QByteArray::number(qsizetype(m_offsets.size())) + " /W [1 4 2] /Root " +
+             ref(root) + " /Info " + ref(info) + " /ID [<" + id + "> <" + id +
+             ">] /Filter /FlateDecode /Length ";
+    const QByteArray data = deflate(table);
+    m_out += QByteArray::number(data.size()) + ">>\nstream\n" + data + "\nendstream\nendobj\n";
+    m_out += "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return std::move(m_out);
 }
 

@@ -253,20 +253,21 @@ private Q_SLOTS:
     }
 
     // English, whether the proposal says so, says nothing or names a language there is none of,
-    // is the document made before proposals had a language, to the byte: these are the digests of
-    // what the program wrote for these proposals then.
+    // is one and the same document, to the byte: these are the digests of what the program writes
+    // for these proposals (taken again when documents became tagged and archival, and began to
+    // carry their proposal; the pages themselves drew the same as before).
     void englishIsTheDocumentOfOldToTheByte_data() {
         QTest::addColumn<QString>("templateName");
         QTest::addColumn<QByteArray>("digest");
         QTest::newRow("classic") << u"classic"_qs
                                  << QByteArray(
-                                        "3cf1f172d93948f4fb71eec6641a3ec6d3149b085b4706c3d56cc67535e804de");
+                                        "27eb3db2a0460b947ac71721a3e4f9bb1640fb231dac268cf25b02fa6783234c");
         QTest::newRow("modern") << u"modern"_qs
                                 << QByteArray(
-                                       "8b4638ef316fe452f498a0eeb4408679ad617541b74e3ce602cca38de2051740");
+                                       "dc66d66f3de2b4dc3f075174173da29df5ac83709324954a5e814c651c86e906");
         QTest::newRow("minimal") << u"minimal"_qs
                                  << QByteArray(
-                                        "8d55d2d16a372f1cd136e7cdedd164c37da099199e439328fc3e7f0f8bee78eb");
+                                        "508d95057fae3899747de61ef71ae5b95ef909ca6d3e3820511cc1ee7bb7bf41");
     }
     void englishIsTheDocumentOfOldToTheByte() {
         QFETCH(QString, templateName);
