@@ -173,6 +173,33 @@ private Q_SLOTS:
         QCOMPARE(again.out, expected);
     }
 
+#ifndef Q_OS_WIN // qpdf is a Linux tool here
+    // The PDF carries the proposal it was made from: what it holds is the proposal's JSON form,
+    // which reads back through --normalize to the very bytes the input normalizes to.
+    void pdfCarriesWhatNormalizeGives_data() {
+        normalize_data();
+    }
+    void pdfCarriesWhatNormalizeGives() {
+        QFETCH(QByteArray, json);
+        QTemporaryDir dir;
+        const QString input = writeFile(dir, QStringLiteral("in.json"), json);
+        const Run made =
+            runTool({input, QStringLiteral("--no-validate"), QStringLiteral("-o"), QStringLiteral("out.pdf")},
+                    dir.path());
+        QCOMPARE(made.exitCode, 0);
+        QProcess qpdf;
+        qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-attachment=proposal.json"),
+                                            dir.filePath(QStringLiteral("out.pdf"))});
+        QVERIFY(qpdf.waitForFinished());
+        QCOMPARE(qpdf.exitCode(), 0);
+        const QByteArray embedded = qpdf.readAllStandardOutput();
+        const Run normalized = runTool({input, QStringLiteral("--normalize")}, dir.path());
+        QCOMPARE(embedded + '\n', normalized.out);
+        const QString carried = writeFile(dir, QStringLiteral("carried.json"), embedded);
+        QCOMPARE(runTool({carried, QStringLiteral("--normalize")}, dir.path()).out, normalized.out);
+    }
+#endif
+
     void normalizeSampleSkipsTheCheck() {
         QTemporaryDir dir;
         const Run run = runTool({QStringLiteral("--sample"), QStringLiteral("--normalize")}, dir.path());

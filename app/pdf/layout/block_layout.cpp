@@ -256,10 +256,24 @@ void markListItems(std::vector<ParagraphLine>& lines, const void* list) {
     }
 }
 
+StructureTag elementTag(const Block& block) {
+    StructureTag tag = block.tag;
+    if (const auto* paragraph = std::get_if<ParagraphBlock>(&block.kind)) {
+        bool spaced = false;
+        for (const TextRun& run : paragraph->runs) {
+            spaced = spaced || run.style.letterSpacing > 0;
+            tag.actualText += run.text;
+        }
+        if (!spaced)
+            tag.actualText.clear();
+    }
+    return tag;
+}
+
 Frame layoutBlock(const Block& block, const Constraint& constraint) {
     Frame frame = layoutBlockKind(block, constraint);
     if (!block.tag.role.isEmpty())
-        frame.markAsElement({&block}, block.tag);
+        frame.markAsElement({&block}, elementTag(block));
     return frame;
 }
 

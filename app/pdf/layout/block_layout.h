@@ -20,6 +20,8 @@ struct Constraint {
 // Measures and positions a block. The frame's size is the block's outer size, margins included.
 // The frame's items stand inside the marks of the block's structure element when it has a role.
 Frame layoutBlock(const Block& block, const Constraint& constraint);
+// The block's tag as its element has it.
+StructureTag elementTag(const Block& block);
 // The same without the block's own marks (those of the blocks inside it are there).
 Frame layoutBlockKind(const Block& block, const Constraint& constraint);
 

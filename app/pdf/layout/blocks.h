@@ -35,10 +35,14 @@ using Blocks = std::vector<Block>;
 // made of a paragraph has an item (LI with its LBody) for each line of its text, however the line
 // wraps. A table's rows and cells are elements of their own (a header row in THead, with TH cells
 // that head their columns; the other rows in TBody, with TD cells).
+//
+// The text of a paragraph set with letter spacing is its element's actual text too, which readers
+// that split widely spaced letters into words of one take instead.
 struct StructureTag {
     QByteArray role{};
     QString alternativeText{};
     QString language{};
+    QString actualText{}; // filled in by the engine
 };
 // The members that hold blocks, directly or through rows, have no default member initializer:
 // clang needs the member's destructor where its initializer stands, and Block is not complete there.

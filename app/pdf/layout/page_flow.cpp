@@ -101,9 +101,10 @@ void collect(const Block& block, double width, double x, std::vector<Slice>& out
     }
     if (!block.tag.role.isEmpty()) {
         // A block laid out whole carries its own marks.
+        const StructureTag tag = elementTag(block);
         for (size_t i = first; i < out.size(); ++i) {
             if (out[i].whole != &block)
-                out[i].elements.insert(out[i].elements.begin(), ElementStart{{&block}, block.tag});
+                out[i].elements.insert(out[i].elements.begin(), ElementStart{{&block}, tag});
         }
     }
     if (block.keepWithNext && out.size() > first)

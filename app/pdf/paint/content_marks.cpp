@@ -19,7 +19,8 @@ int StructureElements::element(const layout::ElementStart& start, int parent) {
     const int element = m_writer.addStructureElement({.role = start.tag.role,
                                                       .parent = parent,
                                                       .alternativeText = start.tag.alternativeText,
-                                                      .language = start.tag.language});
+                                                      .language = start.tag.language,
+                                                      .actualText = start.tag.actualText});
     m_elements.emplace(key, element);
     return element;
 }

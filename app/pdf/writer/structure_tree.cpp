@@ -77,6 +77,8 @@ int StructureTree::emit(ObjectSink& sink, const std::vector<int>& pages) const {
             body += " /K [" + kids + ']';
         if (!element.alternativeText.isEmpty())
             body += " /Alt " + textString(element.alternativeText);
+        if (!element.actualText.isEmpty())
+            body += " /ActualText " + textString(element.actualText);
         if (!element.language.isEmpty())
             body += " /Lang " + textString(element.language);
         if (element.role == "TH")

@@ -10,13 +10,15 @@ namespace ventrale::pdf {
 class ObjectSink;
 
 // An element of the document's logical structure, of a standard role of tagged PDF ("Document",
-// "P", "H1", "Table", "TH", ...). A figure's alternative text stands for it; the language is that
-// of its text where it differs from the document's. A TH heads the cells of its column.
+// "P", "H1", "Table", "TH", ...). A figure's alternative text stands for it, as the actual text
+// stands for the element's glyphs where they read otherwise; the language is that of its text
+// where it differs from the document's. A TH heads the cells of its column.
 struct StructureElement {
     QByteArray role;
     int parent = -1; // the element it is part of; -1 for the top of the tree
     QString alternativeText{};
     QString language{};
+    QString actualText{};
 };
 
 // The structure tree and, page by page, which element each piece of marked content (by its MCID)

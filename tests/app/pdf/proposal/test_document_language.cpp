@@ -261,13 +261,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("digest");
         QTest::newRow("classic") << u"classic"_qs
                                  << QByteArray(
-                                        "27eb3db2a0460b947ac71721a3e4f9bb1640fb231dac268cf25b02fa6783234c");
+                                        "e501650b6ecadb97896b05f1b5a8cf25189a5b9c3d459dda380d1e4de378f13d");
         QTest::newRow("modern") << u"modern"_qs
                                 << QByteArray(
-                                       "dc66d66f3de2b4dc3f075174173da29df5ac83709324954a5e814c651c86e906");
+                                       "c56f43ea2d87983ee3fae66b09a4797901da7be45a734023a6eda7f7901bb5f7");
         QTest::newRow("minimal") << u"minimal"_qs
                                  << QByteArray(
-                                        "508d95057fae3899747de61ef71ae5b95ef909ca6d3e3820511cc1ee7bb7bf41");
+                                        "91a58aa60c4227e1c9d629c60f0f6c659195ad4996fc259506acee0fc7df8175");
     }
     void englishIsTheDocumentOfOldToTheByte() {
         QFETCH(QString, templateName);
