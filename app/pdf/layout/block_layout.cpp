@@ -98,17 +98,18 @@ Frame layoutRow(const RowBlock& row, const Constraint& constraint) {
     }
 
     Frame frame{flexible > 0 || constraint.fullWidth ? constraint.maxWidth : used, height, {}};
-    std::vector<double> xs;
-    double x = 0;
-    for (const Frame& f : frames) {
-        xs.push_back(x);
-        x += f.width;
-    }
-    // The children's items go in reading order; where they stand on the page does not change.
+    // The children's items go in reading order, from the right when the row reads so; where they
+    // stand on the page does not change.
+    double x = row.readsRightToLeft ? used : 0;
     for (size_t k = 0; k < frames.size(); ++k) {
-        const size_t i = row.readsRightToLeft ? frames.size() - 1 - k : k;
-        const double y = row.cross == CrossAlign::Centre ? (height - frames[i].height) / 2 : 0;
-        frame.place(std::move(frames[i]), {xs[i], y});
+        Frame& f = frames[row.readsRightToLeft ? frames.size() - 1 - k : k];
+        const double width = f.width;
+        const double y = row.cross == CrossAlign::Centre ? (height - f.height) / 2 : 0;
+        if (row.readsRightToLeft)
+            x -= width;
+        frame.place(std::move(f), {x, y});
+        if (!row.readsRightToLeft)
+            x += width;
     }
     return frame;
 }
@@ -214,43 +215,55 @@ std::vector<double> tableColumnWidths(const TableBlock& table, double width) {
 
 Frame layoutTableRow(const TableRow& row, const std::vector<double>& columnWidths, bool header,
                      bool readsRightToLeft) {
+    static const StructureTag headerCell{.role = QByteArrayLiteral("TH")};
+    static const StructureTag dataCell{.role = QByteArrayLiteral("TD")};
+    static const StructureTag tableRow{.role = QByteArrayLiteral("TR")};
     Frame frame;
-    std::vector<double> xs;
-    double x = 0;
-    for (double w : columnWidths) {
-        xs.push_back(x);
-        x += w;
-    }
     const size_t count = std::min(row.cells.size(), columnWidths.size());
+    double width = 0;
+    for (double w : columnWidths)
+        width += w;
+    // The cells go in reading order, as in a row.
+    double x = 0;
+    for (size_t i = 0; i < count && readsRightToLeft; ++i)
+        x += columnWidths[i];
     for (size_t k = 0; k < count; ++k) {
         const size_t i = readsRightToLeft ? count - 1 - k : k;
         Frame cell = layoutBox(row.cells[i], {columnWidths[i], true});
-        cell.markAsElement({&row.cells[i]}, {.role = header ? "TH" : "TD"}, true);
+        cell.markAsElement({&row.cells[i]}, header ? headerCell : dataCell, true);
         frame.height = std::max(frame.height, cell.height);
-        frame.place(std::move(cell), {xs[i], 0});
+        if (readsRightToLeft)
+            x -= columnWidths[i];
+        frame.place(std::move(cell), {x, 0});
+        if (!readsRightToLeft)
+            x += columnWidths[i];
     }
-    frame.width = x;
-    frame.markAsElement({&row}, {.role = "TR"}, true);
+    frame.width = width;
+    frame.markAsElement({&row}, tableRow, true);
     return frame;
 }
 
 Frame tableHeaderFrame(const TableBlock& table, const std::vector<double>& columnWidths) {
+    static const StructureTag head{.role = QByteArrayLiteral("THead")};
     Frame frame = layoutTableRow(*table.header, columnWidths, true, table.readsRightToLeft);
-    frame.markAsElement({&table, 1}, {.role = "THead"});
+    frame.markAsElement({&table, 1}, head);
     return frame;
 }
 
 Frame tableBodyFrame(const TableBlock& table, const TableRow& row, const std::vector<double>& columnWidths) {
+    static const StructureTag body{.role = QByteArrayLiteral("TBody")};
     Frame frame = layoutTableRow(row, columnWidths, false, table.readsRightToLeft);
-    frame.markAsElement({&table, 2}, {.role = "TBody"});
+    frame.markAsElement({&table, 2}, body);
     return frame;
 }
 
 void markListItems(std::vector<ParagraphLine>& lines, const void* list) {
+    static const StructureTag itemTag{.role = QByteArrayLiteral("LI")};
+    static const StructureTag bodyTag{.role = QByteArrayLiteral("LBody")};
     int item = 0;
     for (ParagraphLine& line : lines) {
-        line.frame.markAsElement({list, 2 * item + 2}, {.role = "LBody"});
-        line.frame.markAsElement({list, 2 * item + 1}, {.role = "LI"});
+        line.frame.markAsElement({list, 2 * item + 2}, bodyTag);
+        line.frame.markAsElement({list, 2 * item + 1}, itemTag);
         if (!line.wrapped)
             ++item;
     }
@@ -258,15 +271,12 @@ void markListItems(std::vector<ParagraphLine>& lines, const void* list) {
 
 StructureTag elementTag(const Block& block) {
     StructureTag tag = block.tag;
-    if (const auto* paragraph = std::get_if<ParagraphBlock>(&block.kind)) {
-        bool spaced = false;
-        for (const TextRun& run : paragraph->runs) {
-            spaced = spaced || run.style.letterSpacing > 0;
-            tag.actualText += run.text;
-        }
-        if (!spaced)
-            tag.actualText.clear();
-    }
+    const auto* paragraph = std::get_if<ParagraphBlock>(&block.kind);
+    if (!paragraph || std::none_of(paragraph->runs.begin(), paragraph->runs.end(),
+                                   [](const TextRun& run) { return run.style.letterSpacing > 0; }))
+        return tag;
+    for (const TextRun& run : paragraph->runs)
+        tag.actualText += run.text;
     return tag;
 }
 

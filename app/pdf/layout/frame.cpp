@@ -35,6 +35,7 @@ void Frame::place(Frame&& child, QPointF at) {
 void Frame::markAsElement(const ElementKey& key, const StructureTag& tag, bool always) {
     if (items.empty() && !always)
         return;
+    items.reserve(items.size() + 2);
     items.insert(items.begin(), ElementStart{key, tag});
     items.emplace_back(MarkEnd{});
 }
@@ -42,6 +43,7 @@ void Frame::markAsElement(const ElementKey& key, const StructureTag& tag, bool a
 void Frame::markAsArtifact(ArtifactKind kind) {
     if (items.empty())
         return;
+    items.reserve(items.size() + 2);
     items.insert(items.begin(), ArtifactStart{kind});
     items.emplace_back(MarkEnd{});
 }

@@ -13,6 +13,13 @@ namespace {
 
 constexpr double epsilon = 1e-6;
 
+// The structure elements a slice lies in: the outermost, then those inside it. Slices of one
+// stretch share their chain.
+struct ElementChain {
+    ElementStart element;
+    std::shared_ptr<const ElementChain> inner;
+};
+
 // A piece of the flow that is placed whole; the flow may break between two slices.
 struct Slice {
     Frame frame;
@@ -22,9 +29,9 @@ struct Slice {
     bool keepWithNext = false;
     std::shared_ptr<const Frame> repeatedHeader; // set on the body rows of a table with a header
     std::vector<QString> outline;
-    QString source;                       // of the nearest block it lies in that has one
-    const Block* whole = nullptr;         // the block, when the slice is one block laid out whole
-    std::vector<ElementStart> elements{}; // that the slice lies in, outermost first
+    QString source;               // of the nearest block it lies in that has one
+    const Block* whole = nullptr; // the block, when the slice is one block laid out whole
+    std::shared_ptr<const ElementChain> elements{};
 };
 
 void collect(const Block& block, double width, double x, std::vector<Slice>& out);
@@ -101,10 +108,16 @@ void collect(const Block& block, double width, double x, std::vector<Slice>& out
     }
     if (!block.tag.role.isEmpty()) {
         // A block laid out whole carries its own marks.
-        const StructureTag tag = elementTag(block);
+        const ElementStart element{{&block}, elementTag(block)};
+        std::shared_ptr<const ElementChain> inner, chain;
         for (size_t i = first; i < out.size(); ++i) {
-            if (out[i].whole != &block)
-                out[i].elements.insert(out[i].elements.begin(), ElementStart{{&block}, tag});
+            if (out[i].whole == &block)
+                continue;
+            if (!chain || out[i].elements != inner) {
+                inner = out[i].elements;
+                chain = std::make_shared<const ElementChain>(ElementChain{element, inner});
+            }
+            out[i].elements = chain;
         }
     }
     if (block.keepWithNext && out.size() > first)
@@ -185,13 +198,19 @@ private:
     }
 
     void place(Frame&& frame, double x, double spacingAfter, const std::vector<QString>& outline,
-               const std::vector<ElementStart>& elements) {
-        for (auto element = elements.rbegin(); element != elements.rend(); ++element)
-            frame.markAsElement(element->key, element->tag);
+               const std::shared_ptr<const ElementChain>& elements) {
         for (const QString& title : outline)
             m_result.outline.push_back({title, int(m_result.pages.size()) - 1, m_y});
         const double h = frame.height;
-        m_result.pages.back().place(std::move(frame), {m_left + x, m_y});
+        Frame& page = m_result.pages.back();
+        int depth = 0;
+        if (!frame.items.empty()) {
+            for (const ElementChain* chain = elements.get(); chain; chain = chain->inner.get(), ++depth)
+                page.items.emplace_back(chain->element);
+        }
+        page.place(std::move(frame), {m_left + x, m_y});
+        for (; depth > 0; --depth)
+            page.items.emplace_back(MarkEnd{});
         m_y += h + spacingAfter;
         m_hasContent = true;
     }

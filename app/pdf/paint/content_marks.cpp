@@ -10,7 +10,7 @@ constexpr int decorationArtifact = -2;
 
 StructureElements::StructureElements(pdf::DocumentWriter& writer)
     : m_writer(writer)
-    , m_document(writer.addStructureElement({.role = "Document"})) {}
+    , m_document(writer.addStructureElement({.role = QByteArrayLiteral("Document")})) {}
 
 int StructureElements::element(const layout::ElementStart& start, int parent) {
     const std::pair key{start.key.block, start.key.part};
@@ -90,22 +90,26 @@ void ContentMarks::open(const Owner& owner) {
     close();
     m_open = owner;
     if (owner.element >= 0) {
-        const QByteArray mcid = QByteArray::number(m_writer.markContent(owner.element));
-        m_stream.beginMarkedContent(m_writer.structureRole(owner.element), "/MCID " + mcid);
+        m_stream.beginMarkedContent(m_writer.structureRole(owner.element),
+                                    m_writer.markContent(owner.element));
         return;
     }
+    static const QByteArray artifact = QByteArrayLiteral("Artifact");
+    static const QByteArray background = QByteArrayLiteral("/Type /Background");
+    static const QByteArray header = QByteArrayLiteral("/Type /Pagination /Subtype /Header");
+    static const QByteArray footer = QByteArrayLiteral("/Type /Pagination /Subtype /Footer");
     switch (owner.artifact) {
     case int(layout::ArtifactKind::Background):
-        m_stream.beginMarkedContent("Artifact", "/Type /Background");
+        m_stream.beginMarkedContent(artifact, background);
         break;
     case int(layout::ArtifactKind::Header):
-        m_stream.beginMarkedContent("Artifact", "/Type /Pagination /Subtype /Header");
+        m_stream.beginMarkedContent(artifact, header);
         break;
     case int(layout::ArtifactKind::Footer):
-        m_stream.beginMarkedContent("Artifact", "/Type /Pagination /Subtype /Footer");
+        m_stream.beginMarkedContent(artifact, footer);
         break;
     default:
-        m_stream.beginMarkedContent("Artifact");
+        m_stream.beginMarkedContent(artifact);
         break;
     }
 }

@@ -341,7 +341,9 @@ void appendSection(Build& b, Blocks& flow, const QString& title, Blocks content)
     header.outlineTitle = number + u' ' + title;
     header.keepWithNext = true;
     // An undecorated column: it splits between its blocks as they would on their own.
-    Blocks section{std::move(header)};
+    Blocks section;
+    section.reserve(content.size() + 2);
+    section.push_back(std::move(header));
     for (Block& block : content)
         section.push_back(std::move(block));
     section.push_back(gap(0, 18));
@@ -390,7 +392,9 @@ Blocks deliverableCards(const Build& b) {
     if (cards.empty())
         return cards;
     // The cards are a list; as a column of them they still move to the next page one by one.
-    return {as("L", Block{ColumnBlock{.children = std::move(cards)}})};
+    Blocks list;
+    list.push_back(as("L", Block{ColumnBlock{.children = std::move(cards)}}));
+    return list;
 }
 
 void appendSections(Build& b, Blocks& flow) {

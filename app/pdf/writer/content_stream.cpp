@@ -154,6 +154,12 @@ void ContentStream::beginMarkedContent(const QByteArray& tag, const QByteArray& 
     m_bytes += '/' + tag + (properties.isEmpty() ? QByteArray(" BMC\n") : " <<" + properties + ">> BDC\n");
 }
 
+void ContentStream::beginMarkedContent(const QByteArray& tag, int mcid) {
+    m_bytes += '/' + tag + " <</MCID ";
+    appendNumber(m_bytes, mcid);
+    m_bytes += ">> BDC\n";
+}
+
 void ContentStream::endMarkedContent() {
     m_bytes += "EMC\n";
 }

@@ -9,6 +9,7 @@
 #include "app/pdf/writer/xmp_metadata.h"
 
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
 
 namespace ventrale::pdf {
@@ -73,6 +74,20 @@ void DocumentWriter::addOutlineEntry(const QString& title, int pageIndex, double
 }
 
 namespace {
+
+// Every document names the same profile: it is deflated once, not each time the recent streams
+// have moved on.
+QByteArray deflatedProfile(const QByteArray& profile) {
+    static std::mutex mutex;
+    static QByteArray input;
+    static QByteArray output;
+    std::lock_guard lock(mutex);
+    if (input != profile) {
+        output = deflate(profile);
+        input = profile;
+    }
+    return output;
+}
 
 // The object numbers reserved before anything is written, so that every object can name the
 // others.
@@ -299,7 +314,7 @@ QByteArray DocumentWriter::emitArchive(ObjectSink& sink, const DocumentInformati
     }
     if (archival) {
         const int profile = sink.reserve();
-        sink.stream(profile, "/N 3 /Filter /FlateDecode", deflateRecent(info.rgbProfile));
+        sink.stream(profile, "/N 3 /Filter /FlateDecode", deflatedProfile(info.rgbProfile));
         const int intent = sink.reserve();
         sink.object(intent, "<</Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB "
                             "IEC61966-2.1) /Info (sRGB IEC61966-2.1) /DestOutputProfile " +

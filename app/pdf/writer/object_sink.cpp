@@ -1,6 +1,7 @@
 #include "app/pdf/writer/object_sink.h"
 
 #include "app/pdf/writer/deflate.h"
+#include "app/pdf/writer/pdf_syntax.h"
 
 #include <QCryptographicHash>
 #include <QString>
@@ -11,6 +12,11 @@ namespace ventrale::pdf {
 
 QByteArray ref(int object) {
     return QByteArray::number(object) + " 0 R";
+}
+
+void appendRef(QByteArray& out, int object) {
+    appendNumber(out, object);
+    out += " 0 R";
 }
 
 ObjectSink::ObjectSink() {
@@ -37,10 +43,15 @@ void ObjectSink::stream(int number, const QByteArray& dictionary, const QByteArr
     m_out += "\nendstream\nendobj\n";
 }
 
-void ObjectSink::packed(int number, const QByteArray& body) {
-    m_packedIndex += QByteArray::number(number) + ' ' + QByteArray::number(m_packedBodies.size()) + ' ';
-    m_packedBodies += body + '\n';
+QByteArray& ObjectSink::beginPacked(int number) {
+    if (!m_packedNumbers.empty())
+        m_packedBodies += '\n';
+    appendNumber(m_packedIndex, number);
+    m_packedIndex += ' ';
+    appendNumber(m_packedIndex, double(m_packedBodies.size()));
+    m_packedIndex += ' ';
     m_packedNumbers.push_back(number);
+    return m_packedBodies;
 }
 
 QByteArray ObjectSink::finish(int root, int info) {
@@ -65,7 +76,7 @@ QByteArray ObjectSink::finishWithStreams(int root, int info) {
     stream(objectStream,
            "/Type /ObjStm /N " + QByteArray::number(qsizetype(m_packedNumbers.size())) + " /First " +
                QByteArray::number(m_packedIndex.size()) + " /Filter /FlateDecode",
-           deflate(m_packedIndex + m_packedBodies));
+           deflateRecent(m_packedIndex + m_packedBodies));
     const int xrefStream = reserve();
     const qsizetype xref = m_out.size();
     m_offsets[size_t(xrefStream)] = xref;
@@ -74,13 +85,14 @@ QByteArray ObjectSink::finishWithStreams(int root, int info) {
     std::vector<int> packedAt(m_offsets.size(), -1);
     for (size_t i = 0; i < m_packedNumbers.size(); ++i)
         packedAt[size_t(m_packedNumbers[i])] = int(i);
-    QByteArray table;
-    const auto entry = [&table](int type, quint32 first, quint16 second) {
-        table += char(type);
+    QByteArray table(qsizetype(m_offsets.size()) * 7, Qt::Uninitialized);
+    char* at = table.data();
+    const auto entry = [&at](int type, quint32 first, quint16 second) {
+        *at++ = char(type);
         for (int shift = 24; shift >= 0; shift -= 8)
-            table += char((first >> shift) & 0xFF);
-        table += char(second >> 8);
-        table += char(second & 0xFF);
+            *at++ = char((first >> shift) & 0xFF);
+        *at++ = char(second >> 8);
+        *at++ = char(second & 0xFF);
     };
     entry(0, 0, 0xFFFF);
     for (size_t i = 1; i < m_offsets.size(); ++i) {

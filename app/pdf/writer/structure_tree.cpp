@@ -36,45 +36,68 @@ int StructureTree::emit(ObjectSink& sink, const std::vector<int>& pages) const {
     const int root = sink.reserve();
     const int parentTree = sink.reserve();
     std::vector<int> numbers;
+    numbers.reserve(m_elements.size());
     for (size_t i = 0; i < m_elements.size(); ++i)
         numbers.push_back(sink.reserve());
-    const auto refs = [&numbers](const std::vector<int>& elements) {
-        QByteArray list;
-        for (int element : elements)
-            list += (list.isEmpty() ? "" : " ") + ref(numbers[size_t(element)]);
-        return list;
+    const auto appendRefs = [&numbers](QByteArray& out, const std::vector<int>& elements) {
+        for (size_t i = 0; i < elements.size(); ++i) {
+            if (i > 0)
+                out += ' ';
+            appendRef(out, numbers[size_t(elements[i])]);
+        }
     };
 
-    sink.packed(root, "<</Type /StructTreeRoot /K [" + refs(m_top) + "] /ParentTree " + ref(parentTree) +
-                          " /ParentTreeNextKey " + QByteArray::number(qsizetype(pages.size())) + ">>");
-    QByteArray nums;
+    QByteArray& top = sink.beginPacked(root);
+    top += "<</Type /StructTreeRoot /K [";
+    appendRefs(top, m_top);
+    top += "] /ParentTree ";
+    appendRef(top, parentTree);
+    top += " /ParentTreeNextKey ";
+    appendNumber(top, double(pages.size()));
+    top += ">>";
+
+    QByteArray& nums = sink.beginPacked(parentTree);
+    nums += "<</Nums [";
     for (size_t page = 0; page < m_pageMarks.size(); ++page) {
-        if (!m_pageMarks[page].empty())
-            nums += (nums.isEmpty() ? "" : " ") + QByteArray::number(qsizetype(page)) + " [" +
-                    refs(m_pageMarks[page]) + ']';
+        if (m_pageMarks[page].empty())
+            continue;
+        appendNumber(nums, double(page));
+        nums += " [";
+        appendRefs(nums, m_pageMarks[page]);
+        nums += "] ";
     }
-    sink.packed(parentTree, "<</Nums [" + nums + "]>>");
+    nums += "]>>";
 
     for (size_t i = 0; i < m_elements.size(); ++i) {
         const Node& node = m_elements[i];
         const StructureElement& element = node.element;
-        QByteArray body = "<</S /" + element.role + " /P " +
-                          (element.parent < 0 ? ref(root) : ref(numbers[size_t(element.parent)]));
-        if (node.page >= 0)
-            body += " /Pg " + ref(pages.at(size_t(node.page)));
-        QByteArray kids;
-        for (const Part& part : node.parts) {
-            kids += kids.isEmpty() ? "" : " ";
-            if (part.element >= 0)
-                kids += ref(numbers[size_t(part.element)]);
-            else if (part.page == node.page)
-                kids += QByteArray::number(part.mcid);
-            else
-                kids += "<</Type /MCR /Pg " + ref(pages.at(size_t(part.page))) + " /MCID " +
-                        QByteArray::number(part.mcid) + ">>";
+        QByteArray& body = sink.beginPacked(numbers[i]);
+        body += "<</S /" + element.role + " /P ";
+        appendRef(body, element.parent < 0 ? root : numbers[size_t(element.parent)]);
+        if (node.page >= 0) {
+            body += " /Pg ";
+            appendRef(body, pages.at(size_t(node.page)));
         }
-        if (!kids.isEmpty())
-            body += " /K [" + kids + ']';
+        if (!node.parts.empty()) {
+            body += " /K [";
+            for (size_t k = 0; k < node.parts.size(); ++k) {
+                const Part& part = node.parts[k];
+                if (k > 0)
+                    body += ' ';
+                if (part.element >= 0) {
+                    appendRef(body, numbers[size_t(part.element)]);
+                } else if (part.page == node.page) {
+                    appendNumber(body, part.mcid);
+                } else {
+                    body += "<</Type /MCR /Pg ";
+                    appendRef(body, pages.at(size_t(part.page)));
+                    body += " /MCID ";
+                    appendNumber(body, part.mcid);
+                    body += ">>";
+                }
+            }
+            body += ']';
+        }
         if (!element.alternativeText.isEmpty())
             body += " /Alt " + textString(element.alternativeText);
         if (!element.actualText.isEmpty())
@@ -83,7 +106,7 @@ int StructureTree::emit(ObjectSink& sink, const std::vector<int>& pages) const {
             body += " /Lang " + textString(element.language);
         if (element.role == "TH")
             body += " /A <</O /Table /Scope /Column>>";
-        sink.packed(numbers[i], body + ">>");
+        body += ">>";
     }
     return root;
 }
