@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ventrale::pdf {
@@ -81,33 +82,44 @@ QByteArray ObjectSink::finishWithStreams(int root, int info) {
     const qsizetype xref = m_out.size();
     m_offsets[size_t(xrefStream)] = xref;
 
-    // Each entry: its type (0 free, 1 at an offset, 2 in the object stream), then four bytes and two.
+    // Each entry: its type (0 free, 1 at an offset, 2 in the object stream), then an offset or the
+    // object stream's number, and the index in it, in as few bytes as they need. Left as it is:
+    // a thousand bytes or so, which take longer to deflate than they save.
     std::vector<int> packedAt(m_offsets.size(), -1);
     for (size_t i = 0; i < m_packedNumbers.size(); ++i)
         packedAt[size_t(m_packedNumbers[i])] = int(i);
-    QByteArray table(qsizetype(m_offsets.size()) * 7, Qt::Uninitialized);
+    const auto bytesFor = [](quint64 value) {
+        int bytes = 1;
+        while (bytes < 8 && (value >> (8 * bytes)) != 0)
+            ++bytes;
+        return bytes;
+    };
+    const int first = bytesFor(quint64(xref));
+    const int second = bytesFor(std::max<quint64>(0xFFFF, m_packedNumbers.size()));
+    QByteArray table(qsizetype(m_offsets.size()) * (1 + first + second), Qt::Uninitialized);
     char* at = table.data();
-    const auto entry = [&at](int type, quint32 first, quint16 second) {
+    const auto put = [&at](quint64 value, int bytes) {
+        for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+            *at++ = char((value >> shift) & 0xFF);
+    };
+    const auto entry = [&](int type, quint64 field, quint64 index) {
         *at++ = char(type);
-        for (int shift = 24; shift >= 0; shift -= 8)
-            *at++ = char((first >> shift) & 0xFF);
-        *at++ = char(second >> 8);
-        *at++ = char(second & 0xFF);
+        put(field, first);
+        put(index, second);
     };
     entry(0, 0, 0xFFFF);
     for (size_t i = 1; i < m_offsets.size(); ++i) {
         if (packedAt[i] >= 0)
-            entry(2, quint32(objectStream), quint16(packedAt[i]));
+            entry(2, quint64(objectStream), quint64(packedAt[i]));
         else
-            entry(1, quint32(m_offsets[i]), 0);
+            entry(1, quint64(m_offsets[i]), 0);
     }
     const QByteArray id = QCryptographicHash::hash(m_out, QCryptographicHash::Md5).toHex().toUpper();
     begin(xrefStream);
-    m_out += "<</Type /XRef /Size " + QByteArray::number(qsizetype(m_offsets.size())) + " /W [1 4 2] /Root " +
-             ref(root) + " /Info " + ref(info) + " /ID [<" + id + "> <" + id +
-             ">] /Filter /FlateDecode /Length ";
-    const QByteArray data = deflate(table);
-    m_out += QByteArray::number(data.size()) + ">>\nstream\n" + data + "\nendstream\nendobj\n";
+    m_out += "<</Type /XRef /Size " + QByteArray::number(qsizetype(m_offsets.size())) + " /W [1 " +
+             QByteArray::number(first) + ' ' + QByteArray::number(second) + "] /Root " + ref(root) +
+             " /Info " + ref(info) + " /ID [<" + id + "> <" + id + ">] /Length " +
+             QByteArray::number(table.size()) + ">>\nstream\n" + table + "\nendstream\nendobj\n";
     m_out += "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return std::move(m_out);
 }

@@ -261,13 +261,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("digest");
         QTest::newRow("classic") << u"classic"_qs
                                  << QByteArray(
-                                        "962cdd11b3ef5e9db5fa88c77f3cf2d186d5a4d7ac5ec49338b0a8809da04ac3");
+                                        "bd060e587ba1d61e07346ce05582b18acbcb5ec13637bd02afa78533e83fff03");
         QTest::newRow("modern") << u"modern"_qs
                                 << QByteArray(
-                                       "056e62f39800a6258e763a56acbff7de529922662962d2a09a9f920a88e35144");
+                                       "b88f4f6f9fa5ae61876d6783400b97375c1799cd5d967795d44b95e0843b1592");
         QTest::newRow("minimal") << u"minimal"_qs
                                  << QByteArray(
-                                        "e4a4b5bed9ebbe845a2062b9fc08ade8d9b3c89a2a54b6f72d82905b747ed28f");
+                                        "a5c67b75081f9e84f5d7e885c542bd46a1afc6a3271987392a903e04121d5e3c");
     }
     void englishIsTheDocumentOfOldToTheByte() {
         QFETCH(QString, templateName);
