@@ -75,6 +75,8 @@ void DocumentWriter::addOutlineEntry(const QString& title, int pageIndex, double
 
 namespace {
 
+constexpr qsizetype smallAttachment = 8 * 1024;
+
 // Every document names the same profile: it is deflated once, not each time the recent streams
 // have moved on.
 QByteArray deflatedProfile(const QByteArray& profile) {
@@ -328,11 +330,14 @@ QByteArray DocumentWriter::emitArchive(ObjectSink& sink, const DocumentInformati
             const int stream = sink.reserve();
             const int spec = sink.reserve();
             const QByteArray date = textString(info.creationDate);
+            // A small file goes in as it is: deflating a few kilobytes takes more of a build than
+            // the bytes it saves are worth.
+            const bool deflated = file.data.size() > smallAttachment;
             sink.stream(stream,
                         "/Type /EmbeddedFile /Subtype " + name(file.mediaType) + " /Params <</Size " +
                             QByteArray::number(file.data.size()) + " /CreationDate " + date + " /ModDate " +
-                            date + ">> /Filter /FlateDecode",
-                        deflate(file.data));
+                            date + ">>" + (deflated ? " /Filter /FlateDecode" : ""),
+                        deflated ? deflate(file.data) : file.data);
             const QByteArray fileName = textString(file.name);
             sink.object(spec, "<</Type /Filespec /F " + fileName + " /UF " + fileName + " /Desc " +
                                   textString(file.description) + " /AFRelationship /" + file.relationship +

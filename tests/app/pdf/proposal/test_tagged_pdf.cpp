@@ -391,9 +391,16 @@ private Q_SLOTS:
     }
 
     // The proposal rides along as "proposal.json", its JSON form to the byte, associated with the
-    // whole document as its source, with its media type, size and dates.
+    // whole document as its source, with its media type, size and dates; a large one deflated.
+    void proposalTravelsInside_data() {
+        QTest::addColumn<int>("summaryLength");
+        QTest::newRow("small, as it is") << 0;
+        QTest::newRow("large, deflated") << 20000;
+    }
     void proposalTravelsInside() {
+        QFETCH(int, summaryLength);
         Proposal proposal = everything(QStringLiteral("minimal"));
+        proposal.executiveSummary += QStringLiteral(" word").repeated(summaryLength / 5);
         const QByteArray pdf = build(proposal);
         const PdfObjects objects(pdf);
         const QJsonObject catalog = objects.catalog();
@@ -411,6 +418,8 @@ private Q_SLOTS:
         const QJsonObject stream = objects.dictionary(streamRef);
         QCOMPARE(stream[u"/Type"].toString(), u"/EmbeddedFile"_qs);
         QCOMPARE(stream[u"/Subtype"].toString(), u"/application/json"_qs);
+        const QRegularExpression deflated(QStringLiteral("/Type /EmbeddedFile [^\n]*/Filter /FlateDecode"));
+        QCOMPARE(deflated.match(QString::fromLatin1(pdf)).hasMatch(), summaryLength > 0);
         QVERIFY(pdf.contains("/Subtype /application#2Fjson"));
         const QByteArray embedded = objects.streamData(streamRef);
         QCOMPARE(embedded, toJsonText(proposal));
