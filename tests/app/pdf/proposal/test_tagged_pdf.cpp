@@ -19,6 +19,7 @@
 #include <QXmlStreamReader>
 #include <QtEndian>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
