@@ -206,10 +206,6 @@ struct Block {
         b.flexible = true;
         return b;
     }
-    static Block tagged(Block b, StructureTag tag) {
-        b.tag = std::move(tag);
-        return b;
-    }
 };
 
 } // namespace ventrale::layout

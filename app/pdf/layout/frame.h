@@ -71,7 +71,6 @@ struct TextSpanEnd {};
 struct ElementKey {
     const void* block = nullptr;
     int part = 0; // which of the elements the block makes
-    bool operator==(const ElementKey&) const = default;
 };
 struct ElementStart {
     ElementKey key;
