@@ -174,31 +174,27 @@ private Q_SLOTS:
         QCOMPARE(again.out, expected);
     }
 
-    // A PDF as INPUT, told by its content: the proposal it carries, as its JSON would be read.
+    // A PDF as INPUT, told by its content: the proposal it carries, as its JSON would be read, also
+    // once another tool has written the file anew.
     void aPdfInputReadsTheProposalItCarries_data() {
         QTest::addColumn<QStringList>("rewrite");
         QTest::addColumn<QString>("name");
-        QTest::newRow("attached") << QStringList() << QStringLiteral("sent.pdf");
+        QTest::newRow("as exported") << QStringList() << QStringLiteral("sent.pdf");
         QTest::newRow("object and cross-reference streams")
             << QStringList{QStringLiteral("--object-streams=generate")} << QStringLiteral("sent.pdf");
         QTest::newRow("named as JSON") << QStringList() << QStringLiteral("sent.json");
     }
     void aPdfInputReadsTheProposalItCarries() {
-        if (!haveQpdf())
-            QSKIP("qpdf is not installed");
         QFETCH(QStringList, rewrite);
+        if (!rewrite.isEmpty() && !haveQpdf())
+            QSKIP("qpdf is not installed");
         QFETCH(QString, name);
         QTemporaryDir dir;
         const Run exported =
             runTool({QStringLiteral("-"), QStringLiteral("-o"), QStringLiteral("-")}, dir.path(), validJson);
         QCOMPARE(exported.exitCode, 0);
         const QByteArray normal = toJsonText(fromJson(*readJson(validJson.toStdString()))) + '\n';
-        const QByteArray pdf = qpdfRewritten(
-            exported.out,
-            rewrite + QStringList{QStringLiteral("--add-attachment"), QStringLiteral("proposal.json"),
-                                  QStringLiteral("--key=proposal.json"),
-                                  QStringLiteral("--mimetype=application/json"), QStringLiteral("--")},
-            normal.chopped(1));
+        const QByteArray pdf = rewrite.isEmpty() ? exported.out : qpdfRewritten(exported.out, rewrite);
         QVERIFY(!pdf.isEmpty());
         const QString path = writeFile(dir, name, pdf);
 
@@ -240,6 +236,33 @@ private Q_SLOTS:
         QVERIFY(run.out.isEmpty());
         QCOMPARE(run.err.trimmed(), "ventrale-pdf: " + message);
     }
+
+#ifndef Q_OS_WIN // qpdf is a Linux tool here
+    // The PDF carries the proposal it was made from: what it holds is the proposal's JSON form,
+    // which reads back through --normalize to the very bytes the input normalizes to.
+    void pdfCarriesWhatNormalizeGives_data() {
+        normalize_data();
+    }
+    void pdfCarriesWhatNormalizeGives() {
+        QFETCH(QByteArray, json);
+        QTemporaryDir dir;
+        const QString input = writeFile(dir, QStringLiteral("in.json"), json);
+        const Run made =
+            runTool({input, QStringLiteral("--no-validate"), QStringLiteral("-o"), QStringLiteral("out.pdf")},
+                    dir.path());
+        QCOMPARE(made.exitCode, 0);
+        QProcess qpdf;
+        qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-attachment=proposal.json"),
+                                            dir.filePath(QStringLiteral("out.pdf"))});
+        QVERIFY(qpdf.waitForFinished());
+        QCOMPARE(qpdf.exitCode(), 0);
+        const QByteArray embedded = qpdf.readAllStandardOutput();
+        const Run normalized = runTool({input, QStringLiteral("--normalize")}, dir.path());
+        QCOMPARE(embedded + '\n', normalized.out);
+        const QString carried = writeFile(dir, QStringLiteral("carried.json"), embedded);
+        QCOMPARE(runTool({carried, QStringLiteral("--normalize")}, dir.path()).out, normalized.out);
+    }
+#endif
 
     void normalizeSampleSkipsTheCheck() {
         QTemporaryDir dir;

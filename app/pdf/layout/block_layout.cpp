@@ -98,18 +98,27 @@ Frame layoutRow(const RowBlock& row, const Constraint& constraint) {
     }
 
     Frame frame{flexible > 0 || constraint.fullWidth ? constraint.maxWidth : used, height, {}};
-    double x = 0;
-    for (Frame& f : frames) {
+    // The children's items go in reading order, from the right when the row reads so; where they
+    // stand on the page does not change.
+    double x = row.readsRightToLeft ? used : 0;
+    for (size_t k = 0; k < frames.size(); ++k) {
+        Frame& f = frames[row.readsRightToLeft ? frames.size() - 1 - k : k];
         const double width = f.width;
         const double y = row.cross == CrossAlign::Centre ? (height - f.height) / 2 : 0;
+        if (row.readsRightToLeft)
+            x -= width;
         frame.place(std::move(f), {x, y});
-        x += width;
+        if (!row.readsRightToLeft)
+            x += width;
     }
     return frame;
 }
 
-Frame layoutParagraphBlock(const ParagraphBlock& paragraph, const Constraint& constraint) {
+Frame layoutParagraphBlock(const ParagraphBlock& paragraph, const StructureTag& tag,
+                           const Constraint& constraint) {
     std::vector<ParagraphLine> lines = layoutParagraph(paragraph, constraint.maxWidth);
+    if (tag.role == "L")
+        markListItems(lines, &paragraph);
     Frame frame;
     double y = 0;
     bool wrapped = false;
@@ -146,16 +155,15 @@ Frame layoutImage(const ImageBlock& block, const Constraint& constraint) {
 Frame layoutTable(const TableBlock& table, const Constraint& constraint) {
     const std::vector<double> widths = tableColumnWidths(table, constraint.maxWidth);
     Frame frame{constraint.maxWidth, 0, {}};
-    auto addRow = [&](const TableRow& row) {
-        Frame f = layoutTableRow(row, widths);
+    auto addRow = [&](Frame f) {
         const double height = f.height;
         frame.place(std::move(f), {0, frame.height});
         frame.height += height;
     };
     if (table.header)
-        addRow(*table.header);
+        addRow(tableHeaderFrame(table, widths));
     for (const TableRow& row : table.rows)
-        addRow(row);
+        addRow(tableBodyFrame(table, row, widths));
     return frame;
 }
 
@@ -205,22 +213,83 @@ std::vector<double> tableColumnWidths(const TableBlock& table, double width) {
     return widths;
 }
 
-Frame layoutTableRow(const TableRow& row, const std::vector<double>& columnWidths) {
+Frame layoutTableRow(const TableRow& row, const std::vector<double>& columnWidths, bool header,
+                     bool readsRightToLeft) {
+    static const StructureTag headerCell{.role = QByteArrayLiteral("TH")};
+    static const StructureTag dataCell{.role = QByteArrayLiteral("TD")};
+    static const StructureTag tableRow{.role = QByteArrayLiteral("TR")};
     Frame frame;
-    double x = 0;
-    for (size_t i = 0; i < row.cells.size() && i < columnWidths.size(); ++i) {
-        Frame cell = layoutBox(row.cells[i], {columnWidths[i], true});
-        frame.height = std::max(frame.height, cell.height);
-        frame.place(std::move(cell), {x, 0});
-        x += columnWidths[i];
-    }
+    const size_t count = std::min(row.cells.size(), columnWidths.size());
+    double width = 0;
     for (double w : columnWidths)
-        frame.width += w;
+        width += w;
+    // The cells go in reading order, as in a row.
+    double x = 0;
+    for (size_t i = 0; i < count && readsRightToLeft; ++i)
+        x += columnWidths[i];
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = readsRightToLeft ? count - 1 - k : k;
+        Frame cell = layoutBox(row.cells[i], {columnWidths[i], true});
+        cell.markAsElement({&row.cells[i]}, header ? headerCell : dataCell, true);
+        frame.height = std::max(frame.height, cell.height);
+        if (readsRightToLeft)
+            x -= columnWidths[i];
+        frame.place(std::move(cell), {x, 0});
+        if (!readsRightToLeft)
+            x += columnWidths[i];
+    }
+    frame.width = width;
+    frame.markAsElement({&row}, tableRow, true);
     return frame;
 }
 
+Frame tableHeaderFrame(const TableBlock& table, const std::vector<double>& columnWidths) {
+    static const StructureTag head{.role = QByteArrayLiteral("THead")};
+    Frame frame = layoutTableRow(*table.header, columnWidths, true, table.readsRightToLeft);
+    frame.markAsElement({&table, 1}, head);
+    return frame;
+}
+
+Frame tableBodyFrame(const TableBlock& table, const TableRow& row, const std::vector<double>& columnWidths) {
+    static const StructureTag body{.role = QByteArrayLiteral("TBody")};
+    Frame frame = layoutTableRow(row, columnWidths, false, table.readsRightToLeft);
+    frame.markAsElement({&table, 2}, body);
+    return frame;
+}
+
+void markListItems(std::vector<ParagraphLine>& lines, const void* list) {
+    static const StructureTag itemTag{.role = QByteArrayLiteral("LI")};
+    static const StructureTag bodyTag{.role = QByteArrayLiteral("LBody")};
+    int item = 0;
+    for (ParagraphLine& line : lines) {
+        line.frame.markAsElement({list, 2 * item + 2}, bodyTag);
+        line.frame.markAsElement({list, 2 * item + 1}, itemTag);
+        if (!line.wrapped)
+            ++item;
+    }
+}
+
+StructureTag elementTag(const Block& block) {
+    StructureTag tag = block.tag;
+    const auto* paragraph = std::get_if<ParagraphBlock>(&block.kind);
+    if (!paragraph || std::none_of(paragraph->runs.begin(), paragraph->runs.end(),
+                                   [](const TextRun& run) { return run.style.letterSpacing > 0; }))
+        return tag;
+    for (const TextRun& run : paragraph->runs)
+        tag.actualText += run.text;
+    return tag;
+}
+
 Frame layoutBlock(const Block& block, const Constraint& constraint) {
+    Frame frame = layoutBlockKind(block, constraint);
+    if (!block.tag.role.isEmpty())
+        frame.markAsElement({&block}, elementTag(block));
+    return frame;
+}
+
+Frame layoutBlockKind(const Block& block, const Constraint& constraint) {
     struct Visitor {
+        const Block& block;
         const Constraint& constraint;
         Frame operator()(const BoxBlock& box) const { return layoutBox(box, constraint); }
         Frame operator()(const RowBlock& row) const { return layoutRow(row, constraint); }
@@ -229,12 +298,12 @@ Frame layoutBlock(const Block& block, const Constraint& constraint) {
         }
         Frame operator()(const GapBlock& gap) const { return {gap.width, gap.height, {}}; }
         Frame operator()(const ParagraphBlock& paragraph) const {
-            return layoutParagraphBlock(paragraph, constraint);
+            return layoutParagraphBlock(paragraph, block.tag, constraint);
         }
         Frame operator()(const ImageBlock& image) const { return layoutImage(image, constraint); }
         Frame operator()(const TableBlock& table) const { return layoutTable(table, constraint); }
     };
-    return std::visit(Visitor{constraint}, block.kind);
+    return std::visit(Visitor{block, constraint}, block.kind);
 }
 
 } // namespace ventrale::layout

@@ -26,6 +26,24 @@ namespace ventrale::layout {
 
 struct Block;
 using Blocks = std::vector<Block>;
+
+// What a block is to a reader that follows the document's structure rather than its look (a screen
+// reader, text reflowed on a small screen): an element with a standard role of tagged PDF ("P",
+// "H1", "Sect", "Figure", "Table", ...). A block without a role adds no element; what it draws
+// belongs to the nearest block around it that has one. A figure's alternative text stands for it;
+// the language is that of the element's text where it differs from the document's. A list ("L")
+// made of a paragraph has an item (LI with its LBody) for each line of its text, however the line
+// wraps. A table's rows and cells are elements of their own (a header row in THead, with TH cells
+// that head their columns; the other rows in TBody, with TD cells).
+//
+// The text of a paragraph set with letter spacing is its element's actual text too, which readers
+// that split widely spaced letters into words of one take instead.
+struct StructureTag {
+    QByteArray role{};
+    QString alternativeText{};
+    QString language{};
+    QString actualText{}; // filled in by the engine
+};
 // The members that hold blocks, directly or through rows, have no default member initializer:
 // clang needs the member's destructor where its initializer stands, and Block is not complete there.
 
@@ -124,10 +142,12 @@ struct BoxBlock {
     Blocks content;
 };
 
-// Children left to right. A row never splits across pages.
+// Children left to right. A row never splits across pages. One that reads right to left gives its
+// children to readers from the right (its children still stand left to right as given).
 struct RowBlock {
     CrossAlign cross = CrossAlign::Start;
     Blocks children;
+    bool readsRightToLeft = false;
 };
 
 // Children top to bottom. In the page flow an undecorated column splits between its children.
@@ -167,6 +187,7 @@ struct TableBlock {
     std::vector<TableColumn> columns{};
     std::optional<TableRow> header;
     std::vector<TableRow> rows;
+    bool readsRightToLeft = false; // the cells go to readers from the right, as in a row
 };
 
 using BlockKind =
@@ -185,6 +206,7 @@ struct Block {
     // Which part of the caller's input the block comes from; an UnplaceableBlockError names the
     // source of the block it could not place (see there).
     QString source{};
+    StructureTag tag{};
 
     static Block flex(Block b) {
         b.flexible = true;

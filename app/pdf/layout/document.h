@@ -26,6 +26,10 @@
 //     };
 //     QByteArray pdf = paint::writeDocument(doc); // throws layout::UnplaceableBlockError
 //
+// Blocks with a structure tag (see StructureTag) make the document a tagged PDF, whose structure
+// elements are read in the order of the flow; the footers, the backgrounds and all decoration are
+// artifacts.
+//
 // Layout is pure: the same document gives the same pages. Safe to run from several threads at once;
 // the caches shared between calls (shaped words, decoded images) are locked.
 namespace ventrale::layout {
@@ -52,9 +56,21 @@ struct PageFlow {
     std::function<std::vector<PlacedBlock>(int page, int pageCount)> background{};
 };
 
+// A file the document carries: its name, media type ("application/json"), its relationship to the
+// document ("Source": what the document was made from), a description and the bytes.
+struct Attachment {
+    QString name{};
+    QByteArray mediaType{};
+    QByteArray relationship{};
+    QString description{};
+    QByteArray data{};
+};
+
 // The information dictionary; these keys and no others. creationDate is the PDF date text, for
 // example "D:20250301120000Z". The language tag ("en", "ar", ...) names the natural language of the
-// document's text for readers (the catalog's Lang); empty for none.
+// document's text for readers (the catalog's Lang); empty for none. With an ICC profile of sRGB, the
+// space of every colour and image, the file is an archival one (PDF/A-3b); it carries the
+// attachments either way.
 struct DocumentInfo {
     QString title{};
     QString author{};
@@ -62,6 +78,8 @@ struct DocumentInfo {
     QString producer{};
     QString creationDate{};
     QString language{};
+    QByteArray rgbProfile{};
+    std::vector<Attachment> attachments{};
 };
 
 struct Document {

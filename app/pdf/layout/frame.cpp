@@ -12,6 +12,9 @@ struct Offset {
     void operator()(ImageItem& item) const { item.rect.translate(by); }
     void operator()(TextSpanStart&) const {}
     void operator()(TextSpanEnd&) const {}
+    void operator()(ElementStart&) const {}
+    void operator()(ArtifactStart&) const {}
+    void operator()(MarkEnd&) const {}
 };
 
 } // namespace
@@ -27,6 +30,22 @@ void Frame::place(Frame&& child, QPointF at) {
             std::visit(Offset{at}, item);
         items.push_back(std::move(item));
     }
+}
+
+void Frame::markAsElement(const ElementKey& key, const StructureTag& tag, bool always) {
+    if (items.empty() && !always)
+        return;
+    items.reserve(items.size() + 2);
+    items.insert(items.begin(), ElementStart{key, tag});
+    items.emplace_back(MarkEnd{});
+}
+
+void Frame::markAsArtifact(ArtifactKind kind) {
+    if (items.empty())
+        return;
+    items.reserve(items.size() + 2);
+    items.insert(items.begin(), ArtifactStart{kind});
+    items.emplace_back(MarkEnd{});
 }
 
 } // namespace ventrale::layout

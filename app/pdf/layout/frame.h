@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/pdf/layout/blocks.h"
 #include "app/pdf/layout/color.h"
 #include "app/pdf/layout/font_face.h"
 #include "app/pdf/layout/image.h"
@@ -64,7 +65,29 @@ struct TextSpanStart {
 };
 struct TextSpanEnd {};
 
-using FrameItem = std::variant<FillItem, StrokeItem, TextItem, ImageItem, TextSpanStart, TextSpanEnd>;
+// The items up to the matching MarkEnd belong to a structure element: that of the block (or table
+// row, cell, list item) at key, which is the same element wherever it continues, on this page or
+// the next. The key is only compared, never followed. Elements nest as their marks do.
+struct ElementKey {
+    const void* block = nullptr;
+    int part = 0; // which of the elements the block makes
+};
+struct ElementStart {
+    ElementKey key;
+    StructureTag tag;
+};
+
+// The items up to the matching MarkEnd are no part of the content but of the page: its footer, its
+// background, the repeat of a table's header. Marks of elements inside one count for nothing.
+// Fills and strokes (decoration) are artifacts wherever they stand.
+enum class ArtifactKind { Background, Header, Footer };
+struct ArtifactStart {
+    ArtifactKind kind;
+};
+struct MarkEnd {};
+
+using FrameItem = std::variant<FillItem, StrokeItem, TextItem, ImageItem, TextSpanStart, TextSpanEnd,
+                               ElementStart, ArtifactStart, MarkEnd>;
 
 struct Frame {
     double width = 0;
@@ -73,6 +96,9 @@ struct Frame {
 
     // Moves the child's items into this frame, offset by at.
     void place(Frame&& child, QPointF at);
+    // Puts the items inside marks of the element (when the frame has any items or always is set).
+    void markAsElement(const ElementKey& key, const StructureTag& tag, bool always = false);
+    void markAsArtifact(ArtifactKind kind);
 };
 
 } // namespace ventrale::layout

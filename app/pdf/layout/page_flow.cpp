@@ -13,6 +13,13 @@ namespace {
 
 constexpr double epsilon = 1e-6;
 
+// The structure elements a slice lies in: the outermost, then those inside it. Slices of one
+// stretch share their chain.
+struct ElementChain {
+    ElementStart element;
+    std::shared_ptr<const ElementChain> inner;
+};
+
 // A piece of the flow that is placed whole; the flow may break between two slices.
 struct Slice {
     Frame frame;
@@ -24,6 +31,7 @@ struct Slice {
     std::vector<QString> outline;
     QString source;               // of the nearest block it lies in that has one
     const Block* whole = nullptr; // the block, when the slice is one block laid out whole
+    std::shared_ptr<const ElementChain> elements{};
 };
 
 void collect(const Block& block, double width, double x, std::vector<Slice>& out);
@@ -60,7 +68,10 @@ void collectKind(const Block& block, double width, double x, std::vector<Slice>&
     }
     if (const auto* paragraph = std::get_if<ParagraphBlock>(&block.kind)) {
         const size_t first = out.size();
-        for (ParagraphLine& line : layoutParagraph(*paragraph, width))
+        std::vector<ParagraphLine> lines = layoutParagraph(*paragraph, width);
+        if (block.tag.role == "L")
+            markListItems(lines, paragraph);
+        for (ParagraphLine& line : lines)
             out.push_back(
                 {std::move(line.frame), x, line.spacingAfter, false, false, nullptr, {}, {}, nullptr});
         // The space between lines does not follow the last one.
@@ -72,11 +83,15 @@ void collectKind(const Block& block, double width, double x, std::vector<Slice>&
         const std::vector<double> widths = tableColumnWidths(*table, width);
         std::shared_ptr<const Frame> header;
         if (table->header) {
-            header = std::make_shared<const Frame>(layoutTableRow(*table->header, widths));
-            out.push_back({*header, x, 0, false, true, nullptr, {}, {}, nullptr});
+            Frame first = tableHeaderFrame(*table, widths);
+            // Its repeat on a later page is no part of the table's content but of that page.
+            Frame repeat = layoutTableRow(*table->header, widths, true, table->readsRightToLeft);
+            repeat.markAsArtifact(ArtifactKind::Header);
+            header = std::make_shared<const Frame>(std::move(repeat));
+            out.push_back({std::move(first), x, 0, false, true, nullptr, {}, {}, nullptr});
         }
         for (const TableRow& row : table->rows)
-            out.push_back({layoutTableRow(row, widths), x, 0, false, false, header, {}, {}, nullptr});
+            out.push_back({tableBodyFrame(*table, row, widths), x, 0, false, false, header, {}, {}, nullptr});
         return;
     }
     out.push_back({layoutBlock(block, {width}), x, 0, false, false, nullptr, {}, {}, &block});
@@ -89,6 +104,20 @@ void collect(const Block& block, double width, double x, std::vector<Slice>& out
         for (size_t i = first; i < out.size(); ++i) {
             if (out[i].source.isEmpty())
                 out[i].source = block.source;
+        }
+    }
+    if (!block.tag.role.isEmpty()) {
+        // A block laid out whole carries its own marks.
+        const ElementStart element{{&block}, elementTag(block)};
+        std::shared_ptr<const ElementChain> inner, chain;
+        for (size_t i = first; i < out.size(); ++i) {
+            if (out[i].whole == &block)
+                continue;
+            if (!chain || out[i].elements != inner) {
+                inner = out[i].elements;
+                chain = std::make_shared<const ElementChain>(ElementChain{element, inner});
+            }
+            out[i].elements = chain;
         }
     }
     if (block.keepWithNext && out.size() > first)
@@ -136,14 +165,14 @@ public:
             if (!fits && m_hasContent) {
                 newPage();
                 if (slice.repeatedHeader)
-                    place(Frame(*slice.repeatedHeader), slice.x, 0, {});
+                    place(Frame(*slice.repeatedHeader), slice.x, 0, {}, {});
             }
             if (m_y + h > m_bottom + epsilon) {
                 const double headerHeight =
                     m_hasContent && slice.repeatedHeader ? slice.repeatedHeader->height : 0;
                 throw UnplaceableBlockError(h + headerHeight, m_bottom - m_top, sourceOf(slice));
             }
-            place(std::move(slice.frame), slice.x, slice.spacingAfter, slice.outline);
+            place(std::move(slice.frame), slice.x, slice.spacingAfter, slice.outline, slice.elements);
         }
         return std::move(m_result);
     }
@@ -168,11 +197,20 @@ private:
         m_hasContent = false;
     }
 
-    void place(Frame&& frame, double x, double spacingAfter, const std::vector<QString>& outline) {
+    void place(Frame&& frame, double x, double spacingAfter, const std::vector<QString>& outline,
+               const std::shared_ptr<const ElementChain>& elements) {
         for (const QString& title : outline)
             m_result.outline.push_back({title, int(m_result.pages.size()) - 1, m_y});
         const double h = frame.height;
-        m_result.pages.back().place(std::move(frame), {m_left + x, m_y});
+        Frame& page = m_result.pages.back();
+        int depth = 0;
+        if (!frame.items.empty()) {
+            for (const ElementChain* chain = elements.get(); chain; chain = chain->inner.get(), ++depth)
+                page.items.emplace_back(chain->element);
+        }
+        page.place(std::move(frame), {m_left + x, m_y});
+        for (; depth > 0; --depth)
+            page.items.emplace_back(MarkEnd{});
         m_y += h + spacingAfter;
         m_hasContent = true;
     }
@@ -231,6 +269,7 @@ LaidOutPages layoutPages(const PageFlow& flow) {
         if (flow.background) {
             for (const PlacedBlock& placed : flow.background(i + 1, count)) {
                 Frame f = layoutBlock(placed.block, {std::max(0.0, g.width - placed.position.x())});
+                f.markAsArtifact(ArtifactKind::Background);
                 page.place(std::move(f), placed.position);
             }
         }
@@ -238,6 +277,7 @@ LaidOutPages layoutPages(const PageFlow& flow) {
         if (size_t(i) < footers.size()) {
             Frame& footer = footers[size_t(i)];
             const double y = g.height - g.margins.bottom - footer.height;
+            footer.markAsArtifact(ArtifactKind::Footer);
             page.place(std::move(footer), {g.margins.left, y});
         }
         result.pages.push_back(std::move(page));

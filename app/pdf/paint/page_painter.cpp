@@ -1,6 +1,7 @@
 #include "app/pdf/paint/page_painter.h"
 
 #include "app/pdf/layout/break_opportunities.h"
+#include "app/pdf/paint/content_marks.h"
 #include "app/pdf/paint/line_text.h"
 #include "app/pdf/paint/pdf_images.h"
 #include "app/pdf/writer/document_writer.h"
@@ -77,17 +78,20 @@ void recordGlyphs(pdf::DocumentWriter& writer, const LaidOutPages& pages) {
 
 class PagePainter {
 public:
-    PagePainter(pdf::DocumentWriter& writer, double pageHeight)
+    PagePainter(pdf::DocumentWriter& writer, StructureElements& elements, double pageHeight)
         : m_writer(writer)
-        , m_pageHeight(pageHeight) {}
+        , m_pageHeight(pageHeight)
+        , m_marks(elements, writer, m_stream) {}
 
     void operator()(const FillItem& item) {
+        m_marks.decoration();
         fillColor(item.color);
         m_stream.appendRoundedRectangle(toPdf(item.rect), item.radius);
         m_stream.fill();
     }
 
     void operator()(const StrokeItem& item) {
+        m_marks.decoration();
         if (m_strokeColor != item.color) {
             m_stream.setStrokeColor(item.color.red / 255.0, item.color.green / 255.0,
                                     item.color.blue / 255.0);
@@ -118,6 +122,8 @@ public:
             m_glyphs.push_back({glyph.id, glyph.x, program.advance(glyph.id) * scale, glyph.rise});
         }
         marked = marked && !item.glyphs.empty();
+        if (!m_inSpan)
+            m_marks.content();
         fillColor(item.color);
         if (marked)
             m_stream.beginActualText(itemText(item));
@@ -128,6 +134,7 @@ public:
     }
 
     void operator()(const ImageItem& item) {
+        m_marks.content();
         const auto image = pdfImage(item.image);
         m_stream.drawImage(m_writer.imageName(image), toPdf(item.rect), image->orientation);
     }
@@ -138,6 +145,7 @@ public:
     void span(const TextSpanStart& span, std::span<const FrameItem> items) {
         const QString visual = visualLineText(items);
         const QString runOrder = runOrderLineText(span.text);
+        m_marks.content();
         m_stream.beginActualText(visual);
         if (runOrder != visual)
             m_stream.beginActualText(runOrder, "Line");
@@ -154,7 +162,15 @@ public:
     void operator()(const TextSpanStart&) {}
     void operator()(const TextSpanEnd&) {}
 
-    const pdf::ContentStream& stream() const { return m_stream; }
+    void operator()(const ElementStart& start) { m_marks.enter(start); }
+    void operator()(const ArtifactStart& start) { m_marks.enter(start); }
+    void operator()(const MarkEnd&) { m_marks.leave(); }
+
+    // The page's stream, its marked content closed.
+    const pdf::ContentStream& finish() {
+        m_marks.close();
+        return m_stream;
+    }
 
 private:
     pdf::PdfRect toPdf(const QRectF& rect) const {
@@ -176,6 +192,7 @@ private:
     std::optional<Color> m_strokeColor;
     std::optional<double> m_lineWidth;
     bool m_inSpan = false;
+    ContentMarks m_marks; // after m_stream, which it writes to
 };
 
 } // namespace
@@ -183,8 +200,9 @@ private:
 QByteArray paintPages(const LaidOutPages& pages, const pdf::DocumentInformation& info) {
     pdf::DocumentWriter writer(pages.width, pages.height);
     recordGlyphs(writer, pages);
+    StructureElements elements(writer);
     for (const Frame& page : pages.pages) {
-        PagePainter painter(writer, pages.height);
+        PagePainter painter(writer, elements, pages.height);
         for (size_t i = 0; i < page.items.size(); ++i) {
             if (const auto* span = std::get_if<TextSpanStart>(&page.items[i])) {
                 size_t end = i + 1;
@@ -196,7 +214,7 @@ QByteArray paintPages(const LaidOutPages& pages, const pdf::DocumentInformation&
             }
             std::visit(painter, page.items[i]);
         }
-        writer.addPage(painter.stream());
+        writer.addPage(painter.finish());
     }
     for (const OutlineMark& mark : pages.outline)
         writer.addOutlineEntry(mark.title, mark.pageIndex, pages.height - mark.y);

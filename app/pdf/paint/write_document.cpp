@@ -7,8 +7,12 @@ namespace ventrale::paint {
 
 QByteArray writeDocument(const layout::Document& document) {
     const layout::DocumentInfo& info = document.info;
-    return paintPages(layout::layoutPages(document.flow), {info.title, info.author, info.creator,
-                                                           info.producer, info.creationDate, info.language});
+    std::vector<pdf::AttachedFile> attachments;
+    for (const layout::Attachment& a : info.attachments)
+        attachments.push_back({a.name, a.mediaType, a.relationship, a.description, a.data});
+    return paintPages(layout::layoutPages(document.flow),
+                      {info.title, info.author, info.creator, info.producer, info.creationDate, info.language,
+                       info.rgbProfile, std::move(attachments)});
 }
 
 } // namespace ventrale::paint

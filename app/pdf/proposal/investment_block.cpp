@@ -116,7 +116,8 @@ Block pricingTable(const Proposal& proposal, const TemplateLook& look, const lay
                                                  headerCell("RATE", TextAlign::Right),
                                                  headerCell("AMOUNT", TextAlign::Right)},
                                                 page)},
-        .rows = {}};
+        .rows = {},
+        .readsRightToLeft = page.mirrored};
     table.rows.reserve(proposal.pricing.size());
     for (const PricingLine& line : proposal.pricing) {
         table.rows.push_back(
@@ -128,6 +129,7 @@ Block pricingTable(const Proposal& proposal, const TemplateLook& look, const lay
     }
     Block block{std::move(table)};
     block.source = QStringLiteral("pricing");
+    block.tag.role = "Table";
     return block;
 }
 
@@ -135,12 +137,15 @@ Block pricingTable(const Proposal& proposal, const TemplateLook& look, const lay
 // and is set smaller when that is not enough, so neither ever wraps.
 Block totalsRow(const QString& label, const TextStyle& labelStyle, const QString& value,
                 const TextStyle& valueStyle, BoxBlock box, const PageDirection& page) {
-    box.content = {Block{layout::RowBlock{
-        .cross = layout::CrossAlign::Centre,
-        .children = page.row({Block{ParagraphBlock{.runs = {{label, labelStyle}}}},
-                              Block::flex(Block{ParagraphBlock{.runs = {{value, valueStyle}},
-                                                               .align = page.align(TextAlign::Right),
-                                                               .shrinkToFit = true}})})}}};
+    Block labelText{ParagraphBlock{.runs = {{label, labelStyle}}}};
+    Block valueText{ParagraphBlock{
+        .runs = {{value, valueStyle}}, .align = page.align(TextAlign::Right), .shrinkToFit = true}};
+    labelText.tag.role = "P";
+    valueText.tag.role = "P";
+    box.content = {Block{
+        layout::RowBlock{.cross = layout::CrossAlign::Centre,
+                         .children = page.row({std::move(labelText), Block::flex(std::move(valueText))}),
+                         .readsRightToLeft = page.mirrored}}};
     return Block{std::move(box)};
 }
 
@@ -180,7 +185,8 @@ Block totalsBlock(const Proposal& proposal, const ProposalTotals& totals, const 
     // column leaves.
     return Block{layout::RowBlock{
         .children = page.row({Block::flex(Block{layout::GapBlock{}}),
-                              Block{BoxBlock{.width = totalsWidth, .content = std::move(rows)}}})}};
+                              Block{BoxBlock{.width = totalsWidth, .content = std::move(rows)}}}),
+        .readsRightToLeft = page.mirrored}};
 }
 
 } // namespace

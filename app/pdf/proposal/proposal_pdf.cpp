@@ -11,6 +11,7 @@
 #include "app/pdf/proposal/styles.h"
 #include "app/pdf/proposal/template_look.h"
 
+#include <QFile>
 #include <QLocale>
 
 namespace ventrale {
@@ -39,6 +40,12 @@ QString shown(const QString& field, const QString& fallback = {}) {
 
 Block paragraph(const QString& text, const TextStyle& style, TextAlign align = TextAlign::Left) {
     return Block{ParagraphBlock{.runs = {{text, style}}, .align = align}};
+}
+
+// The block as an element of the document's structure, read as role says.
+Block as(const char* role, Block block) {
+    block.tag.role = role;
+    return block;
 }
 
 // Text the user wrote: it reads in the direction of its first letter (the reader's where it has
@@ -179,6 +186,15 @@ layout::TextDirection readerDirection(const QString& documentLanguage) {
                                                                         : layout::TextDirection::LeftToRight;
 }
 
+// The ICC profile of sRGB among the assets, read once.
+const QByteArray& srgbProfile() {
+    static const QByteArray profile = [] {
+        QFile file(QStringLiteral(":/color/sRGB.icc"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    return profile;
+}
+
 QString twoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
@@ -196,35 +212,41 @@ std::optional<QByteArray> logoBytes(const QString& logo) {
 
 Block masthead(const Build& b) {
     const Proposal& p = b.proposal;
+    const QString business = shown(p.businessName, b.fixedText("Your business"));
     Blocks identity{
-        fromField(b.userText(shown(p.businessName, b.fixedText("Your business")), b.styles.businessName),
-                  QStringLiteral("businessName")),
+        fromField(as("P", b.userText(business, b.styles.businessName)), QStringLiteral("businessName")),
         gap(0, 4)};
     if (const QString address = shown(p.businessAddress); !address.isEmpty())
-        identity.push_back(
-            fromField(b.userText(address, b.styles.businessAddress), QStringLiteral("businessAddress")));
+        identity.push_back(fromField(as("P", b.userText(address, b.styles.businessAddress)),
+                                     QStringLiteral("businessAddress")));
     QStringList contact;
     for (const QString* field : {&p.businessEmail, &p.businessPhone, &p.businessWebsite}) {
         if (const QString value = shown(*field); !value.isEmpty())
             contact.push_back(value);
     }
     if (!contact.isEmpty())
-        identity.push_back(b.userText(fieldRuns(contact, contactSeparator, b.styles.businessContact)));
+        identity.push_back(
+            as("P", b.userText(fieldRuns(contact, contactSeparator, b.styles.businessContact))));
 
     Blocks sender;
     if (auto logo = logoBytes(p.logo)) {
-        sender.push_back(
-            Block{layout::ImageBlock{.data = std::move(*logo), .maxWidth = 80, .maxHeight = 58}});
+        Block image{layout::ImageBlock{.data = std::move(*logo), .maxWidth = 80, .maxHeight = 58}};
+        image.tag = {.role = "Figure",
+                     .alternativeText = b.texts.fixedText("Logo of {name}", {{"name", business}})};
+        sender.push_back(std::move(image));
         sender.push_back(gap(13, 0));
     }
     sender.push_back(Block::flex(Block{ColumnBlock{.children = std::move(identity)}}));
 
-    return Block{BoxBlock{
-        .padding = {.bottom = 28},
-        .border = {.bottom = b.look.mastheadRule},
-        .content = {Block{RowBlock{
-            .children = b.page.row({Block::flex(Block{RowBlock{.children = b.page.row(std::move(sender))}}),
-                                    gap(30, 0), b.label("PROPOSAL", b.styles.mastheadLabel, true)})}}}}};
+    return as("Sect", Block{BoxBlock{
+                          .padding = {.bottom = 28},
+                          .border = {.bottom = b.look.mastheadRule},
+                          .content = {Block{RowBlock{
+                              .children = b.page.row(
+                                  {Block::flex(Block{RowBlock{.children = b.page.row(std::move(sender)),
+                                                              .readsRightToLeft = b.page.mirrored}}),
+                                   gap(30, 0), as("P", b.label("PROPOSAL", b.styles.mastheadLabel, true))}),
+                              .readsRightToLeft = b.page.mirrored}}}}});
 }
 
 Block clientBlock(const Build& b) {
@@ -237,25 +259,26 @@ Block clientBlock(const Build& b) {
         client.push_back({company, b.styles.clientCompany, true});
     }
 
-    Blocks lines{
-        b.label("PREPARED FOR", b.styles.preparedForLabel), gap(0, 8),
-        fromField(b.userText(shown(p.proposalTitle, b.fixedText("Project proposal")), b.styles.title),
-                  QStringLiteral("proposalTitle")),
-        gap(0, 16), b.userText(std::move(client))};
+    Blocks lines{as("P", b.label("PREPARED FOR", b.styles.preparedForLabel)), gap(0, 8),
+                 fromField(as("H1", b.userText(shown(p.proposalTitle, b.fixedText("Project proposal")),
+                                               b.styles.title)),
+                           QStringLiteral("proposalTitle")),
+                 gap(0, 16), as("P", b.userText(std::move(client)))};
     if (const QString email = shown(p.clientEmail); !email.isEmpty()) {
         lines.push_back(gap(0, 3));
-        lines.push_back(fromField(b.userText(email, b.styles.clientEmail), QStringLiteral("clientEmail")));
+        lines.push_back(
+            fromField(as("P", b.userText(email, b.styles.clientEmail)), QStringLiteral("clientEmail")));
     }
     if (const QString address = shown(p.clientAddress); !address.isEmpty()) {
         lines.push_back(gap(0, 3));
         lines.push_back(
-            fromField(b.userText(address, b.styles.clientAddress), QStringLiteral("clientAddress")));
+            fromField(as("P", b.userText(address, b.styles.clientAddress)), QStringLiteral("clientAddress")));
     }
-    return Block{BoxBlock{.padding = b.look.clientPadding,
-                          .margin = b.look.clientMargin,
-                          .fill = b.look.clientFill,
-                          .radius = b.look.clientRadius,
-                          .content = {Block{ColumnBlock{.children = std::move(lines)}}}}};
+    return as("Sect", Block{BoxBlock{.padding = b.look.clientPadding,
+                                     .margin = b.look.clientMargin,
+                                     .fill = b.look.clientFill,
+                                     .radius = b.look.clientRadius,
+                                     .content = {Block{ColumnBlock{.children = std::move(lines)}}}}});
 }
 
 Block metaRow(const Build& b) {
@@ -282,8 +305,9 @@ Block metaRow(const Build& b) {
                                                  .align = b.page.align(TextAlign::Left),
                                                  .direction = b.fonts.readerDirection}}
                           : fromField(b.userText(cell.value, b.styles.metaValue), cell.field);
-        row.push_back(Block::flex(Block{ColumnBlock{
-            .children = {b.label(cell.label, b.styles.metaLabel), gap(0, 4), std::move(value)}}}));
+        row.push_back(
+            Block::flex(Block{ColumnBlock{.children = {as("P", b.label(cell.label, b.styles.metaLabel)),
+                                                       gap(0, 4), as("P", std::move(value))}}}));
     }
     const double side = b.look.metaSidePadding;
     return Block{BoxBlock{.padding = {side, 13, side, 13},
@@ -291,7 +315,8 @@ Block metaRow(const Build& b) {
                           .fill = b.look.metaFill,
                           .border = b.look.metaBorder,
                           .radius = b.look.metaRadius,
-                          .content = {Block{RowBlock{.children = b.page.row(std::move(row))}}}}};
+                          .content = {Block{RowBlock{.children = b.page.row(std::move(row)),
+                                                     .readsRightToLeft = b.page.mirrored}}}}};
 }
 
 // The numbered header, the content and the space after it.
@@ -309,20 +334,26 @@ void appendSection(Build& b, Blocks& flow, const QString& title, Blocks content)
         .border = {.top = pdfColor(0xEDF1F5)},
         .content = {Block{RowBlock{
             .cross = CrossAlign::Centre,
-            .children = b.page.row(
-                {std::move(badge), gap(14, 0),
-                 Block::flex(paragraph(title, b.styles.sectionTitle, b.page.align(TextAlign::Left)))})}}}}};
+            .children = b.page.row({std::move(badge), gap(14, 0),
+                                    Block::flex(as("H2", paragraph(title, b.styles.sectionTitle,
+                                                                   b.page.align(TextAlign::Left))))}),
+            .readsRightToLeft = b.page.mirrored}}}}};
     header.outlineTitle = number + u' ' + title;
     header.keepWithNext = true;
-    flow.push_back(std::move(header));
+    // An undecorated column: it splits between its blocks as they would on their own.
+    Blocks section;
+    section.reserve(content.size() + 2);
+    section.push_back(std::move(header));
     for (Block& block : content)
-        flow.push_back(std::move(block));
-    flow.push_back(gap(0, 18));
+        section.push_back(std::move(block));
+    section.push_back(gap(0, 18));
+    flow.push_back(as("Sect", Block{ColumnBlock{.children = std::move(section)}}));
 }
 
-Blocks sectionText(const Build& b, const QString& text) {
+// Paragraphs, or a list whose items are the lines of the text.
+Blocks sectionText(const Build& b, const QString& text, const char* role = "P") {
     return {Block{BoxBlock{.padding = b.page.edges({.left = sectionIndent}),
-                           .content = {b.userText(text, b.styles.sectionText)}}}};
+                           .content = {as(role, b.userText(text, b.styles.sectionText))}}}};
 }
 
 Blocks deliverableCards(const Build& b) {
@@ -333,28 +364,37 @@ Blocks deliverableCards(const Build& b) {
         const QString detail = shown(deliverable.detail);
         if (title.isEmpty() && detail.isEmpty())
             continue;
-        Blocks text{
-            b.userText(title.isEmpty() ? b.fixedText("Deliverable") : title, b.styles.deliverableTitle)};
+        Blocks text{as("P", b.userText(title.isEmpty() ? b.fixedText("Deliverable") : title,
+                                       b.styles.deliverableTitle))};
         if (!detail.isEmpty()) {
             text.push_back(gap(0, 3));
-            text.push_back(b.userText(detail, b.styles.deliverableDetail));
+            text.push_back(as("P", b.userText(detail, b.styles.deliverableDetail)));
         }
         cards.push_back(fromField(
-            Block{BoxBlock{
-                .padding = {12, 10, 12, 10},
-                .margin = b.page.edges({.left = sectionIndent, .bottom = 8}),
-                .fill = pdfColor(0xFBFCFE),
-                .border = layout::Borders::all(pdfColor(0xE5EFF2)),
-                .radius = 8,
-                .content = {Block{RowBlock{
-                    .children = b.page.row(
-                        {Block{BoxBlock{.width = 20,
-                                        .content = {paragraph(twoDigits(++number), b.styles.deliverableNumber,
-                                                              b.page.align(TextAlign::Left))}}},
-                         gap(6, 0), Block::flex(Block{ColumnBlock{.children = std::move(text)}})})}}}}},
+            as("LI",
+               Block{BoxBlock{
+                   .padding = {12, 10, 12, 10},
+                   .margin = b.page.edges({.left = sectionIndent, .bottom = 8}),
+                   .fill = pdfColor(0xFBFCFE),
+                   .border = layout::Borders::all(pdfColor(0xE5EFF2)),
+                   .radius = 8,
+                   .content = {Block{RowBlock{
+                       .children = b.page.row(
+                           {as("Lbl", Block{BoxBlock{.width = 20,
+                                                     .content = {paragraph(twoDigits(++number),
+                                                                           b.styles.deliverableNumber,
+                                                                           b.page.align(TextAlign::Left))}}}),
+                            gap(6, 0),
+                            Block::flex(as("LBody", Block{ColumnBlock{.children = std::move(text)}}))}),
+                       .readsRightToLeft = b.page.mirrored}}}}}),
             QStringLiteral("deliverables")));
     }
-    return cards;
+    if (cards.empty())
+        return cards;
+    // The cards are a list; as a column of them they still move to the next page one by one.
+    Blocks list;
+    list.push_back(as("L", Block{ColumnBlock{.children = std::move(cards)}}));
+    return list;
 }
 
 void appendSections(Build& b, Blocks& flow) {
@@ -363,12 +403,17 @@ void appendSections(Build& b, Blocks& flow) {
         if (const QString text = shown(field); !text.isEmpty())
             appendSection(b, flow, title, sectionText(b, text));
     };
+    // Objectives, scope and timeline are lists, an item to a line.
+    const auto listSection = [&](const QString& title, const QString& field) {
+        if (const QString text = shown(field); !text.isEmpty())
+            appendSection(b, flow, title, sectionText(b, text, "L"));
+    };
     textSection(b.fixedText("Executive summary"), p.executiveSummary);
-    textSection(b.fixedText("Objectives"), p.objectives);
-    textSection(b.fixedText("Scope"), p.scope);
+    listSection(b.fixedText("Objectives"), p.objectives);
+    listSection(b.fixedText("Scope"), p.scope);
     if (Blocks cards = deliverableCards(b); !cards.empty())
         appendSection(b, flow, b.fixedText("Deliverables"), std::move(cards));
-    textSection(b.fixedText("Timeline"), p.timeline);
+    listSection(b.fixedText("Timeline"), p.timeline);
     if (hasPricing(p)) {
         const ProposalTotals totals = computeTotals(p.pricing, p.discountRate, p.taxRate);
         appendSection(b, flow, b.fixedText("Investment"),
@@ -407,7 +452,8 @@ layout::PageFlow pageFlow(Build& b) {
                                   .align = direction.align(TextAlign::Left),
                                   .direction = readerDirection}};
         Block row{RowBlock{.cross = CrossAlign::Centre,
-                           .children = direction.row({Block::flex(std::move(left)), Block{right}})}};
+                           .children = direction.row({Block::flex(std::move(left)), Block{right}}),
+                           .readsRightToLeft = direction.mirrored}};
         return Blocks{Block{ColumnBlock{.cross = CrossAlign::Stretch,
                                         .children = {Block{BoxBlock{.padding = {.top = 9},
                                                                     .border = {.top = pdfColor(0xEDF1F5)},
@@ -451,6 +497,12 @@ QByteArray buildProposalPdf(const Proposal& proposal, const ProposalFonts& fonts
                 .page = {.mirrored = documentFonts.readerDirection == layout::TextDirection::RightToLeft}};
 
     layout::Document document;
+    // The proposal itself rides along, so that the document can be opened again for editing.
+    const layout::Attachment source{.name = QStringLiteral("proposal.json"),
+                                    .mediaType = "application/json",
+                                    .relationship = "Source",
+                                    .description = QStringLiteral("The proposal this document was made from"),
+                                    .data = toJsonText(proposal)};
     document.info = {
         .title = shown(proposal.proposalTitle, texts.fixedText("Project proposal")),
         .author = proposal.businessName,
@@ -459,6 +511,8 @@ QByteArray buildProposalPdf(const Proposal& proposal, const ProposalFonts& fonts
         .creationDate = QStringLiteral("D:") +
                         creationTime.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral("Z"),
         .language = texts.language(),
+        .rgbProfile = srgbProfile(),
+        .attachments = {source},
     };
     document.flow = pageFlow(build);
     try {

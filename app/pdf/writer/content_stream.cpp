@@ -158,6 +158,16 @@ void ContentStream::beginActualText(const QString& text, const QByteArray& tag) 
     m_bytes += ">> BDC\n";
 }
 
+void ContentStream::beginMarkedContent(const QByteArray& tag, const QByteArray& properties) {
+    m_bytes += '/' + tag + (properties.isEmpty() ? QByteArray(" BMC\n") : " <<" + properties + ">> BDC\n");
+}
+
+void ContentStream::beginMarkedContent(const QByteArray& tag, int mcid) {
+    m_bytes += '/' + tag + " <</MCID ";
+    appendNumber(m_bytes, mcid);
+    m_bytes += ">> BDC\n";
+}
+
 void ContentStream::endMarkedContent() {
     m_bytes += "EMC\n";
 }

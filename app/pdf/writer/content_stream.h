@@ -48,6 +48,10 @@ public:
     // (a Span unless told). Extractors that split widely letter-spaced glyphs into single letters
     // take this text instead.
     void beginActualText(const QString& text, const QByteArray& tag = "Span");
+    // Marked content with the tag and the entries of its property list ("/Type /Background");
+    // BMC without. With an MCID, of a structure element's content.
+    void beginMarkedContent(const QByteArray& tag, const QByteArray& properties = {});
+    void beginMarkedContent(const QByteArray& tag, int mcid);
     void endMarkedContent();
 
     // The image filling rect, turned as its orientation says (numbered as in Exif, 1: as stored).

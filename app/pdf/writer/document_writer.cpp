@@ -5,8 +5,10 @@
 #include "app/pdf/writer/glyph_widths.h"
 #include "app/pdf/writer/object_sink.h"
 #include "app/pdf/writer/pdf_syntax.h"
+#include "app/pdf/writer/xmp_metadata.h"
 
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
 
 namespace ventrale::pdf {
@@ -51,6 +53,7 @@ bool DocumentWriter::extractsAs(const font::FontProgram& font, uint16_t glyph, Q
 }
 
 QByteArray DocumentWriter::imageName(const std::shared_ptr<const PdfImage>& image) {
+    m_blending = m_blending || !image->softMask.isEmpty();
     for (const ImageUse& use : m_images) {
         if (use.image == image)
             return use.name;
@@ -61,6 +64,8 @@ QByteArray DocumentWriter::imageName(const std::shared_ptr<const PdfImage>& imag
 
 void DocumentWriter::addPage(const ContentStream& content) {
     m_pages.push_back(content.bytes());
+    m_pageBlends.push_back(m_blending);
+    m_blending = false;
 }
 
 void DocumentWriter::addOutlineEntry(const QString& title, int pageIndex, double y) {
@@ -68,6 +73,22 @@ void DocumentWriter::addOutlineEntry(const QString& title, int pageIndex, double
 }
 
 namespace {
+
+constexpr qsizetype smallAttachment = 8 * 1024;
+
+// Every document names the same profile: it is deflated once, not each time the recent streams
+// have moved on.
+QByteArray deflatedProfile(const QByteArray& profile) {
+    static std::mutex mutex;
+    static QByteArray input;
+    static QByteArray output;
+    std::lock_guard lock(mutex);
+    if (input != profile) {
+        output = deflate(profile);
+        input = profile;
+    }
+    return output;
+}
 
 // The object numbers reserved before anything is written, so that every object can name the
 // others.
@@ -95,7 +116,8 @@ QByteArray DocumentWriter::finish(const DocumentInformation& info) const {
         numbers.pages.push_back(sink.reserve());
     numbers.outlineRoot = m_outline.empty() ? 0 : sink.reserve();
 
-    emitCatalog(sink, numbers.catalog, numbers.pageTree, numbers.outlineRoot, info.language);
+    const QByteArray archive = emitArchive(sink, info, numbers.pages);
+    emitCatalog(sink, numbers.catalog, numbers.pageTree, numbers.outlineRoot, info.language, archive);
     emitPageTree(sink, numbers.pageTree, numbers.pages);
     emitInformation(sink, numbers.info, info);
     const std::vector<QByteArray> fontEntries =
@@ -108,8 +130,8 @@ QByteArray DocumentWriter::finish(const DocumentInformation& info) const {
 }
 
 void DocumentWriter::emitCatalog(ObjectSink& sink, int catalog, int pageTree, int outlineRoot,
-                                 const QString& language) const {
-    QByteArray body = "<</Type /Catalog /Pages " + ref(pageTree);
+                                 const QString& language, const QByteArray& archive) const {
+    QByteArray body = "<</Type /Catalog /Pages " + ref(pageTree) + archive;
     if (outlineRoot)
         body += " /Outlines " + ref(outlineRoot) + " /PageMode /UseOutlines";
     if (!language.isEmpty())
@@ -156,7 +178,8 @@ std::vector<QByteArray> DocumentWriter::emitPagesAndFonts(ObjectSink& sink, int 
     for (size_t i = 0; i < m_pages.size(); ++i) {
         const int contents = sink.reserve();
         sink.object(pages[i], "<</Type /Page /Parent " + ref(pageTree) + " /MediaBox " + mediaBox +
-                                  " /Resources " + ref(resources) + " /Contents " + ref(contents) + ">>");
+                                  " /Resources " + ref(resources) + " /Contents " + ref(contents) +
+                                  pageEntries(i) + ">>");
         sink.stream(contents, "/Filter /FlateDecode", deflatedPages[i]);
     }
 
@@ -264,6 +287,66 @@ void DocumentWriter::emitOutline(ObjectSink& sink, int outlineRoot, const std::v
         body += " /Dest [" + ref(page) + " /XYZ 0 " + number(entry.y) + " null]>>";
         sink.object(items[i], body);
     }
+}
+
+QByteArray DocumentWriter::pageEntries(size_t page) const {
+    QByteArray entries;
+    if (const int key = m_structure.parentKey(int(page)); key >= 0)
+        entries += " /StructParents " + QByteArray::number(key);
+    // Soft masks blend in the page's own colour space.
+    if (m_pageBlends[page])
+        entries += " /Group <</Type /Group /S /Transparency /CS /DeviceRGB>>";
+    return entries;
+}
+
+QByteArray DocumentWriter::emitArchive(ObjectSink& sink, const DocumentInformation& info,
+                                       const std::vector<int>& pages) const {
+    const bool archival = !info.rgbProfile.isEmpty();
+    const bool tagged = !m_structure.isEmpty();
+    QByteArray entries;
+    if (archival || tagged) {
+        const int metadata = sink.reserve();
+        sink.stream(metadata, "/Type /Metadata /Subtype /XML", xmpMetadata(info, archival, tagged));
+        entries += " /Metadata " + ref(metadata);
+    }
+    if (tagged) {
+        entries += " /MarkInfo <</Marked true>> /StructTreeRoot " + ref(m_structure.emit(sink, pages)) +
+                   " /ViewerPreferences <</DisplayDocTitle true>>";
+    }
+    if (archival) {
+        const int profile = sink.reserve();
+        sink.stream(profile, "/N 3 /Filter /FlateDecode", deflatedProfile(info.rgbProfile));
+        const int intent = sink.reserve();
+        sink.object(intent, "<</Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB "
+                            "IEC61966-2.1) /Info (sRGB IEC61966-2.1) /DestOutputProfile " +
+                                ref(profile) + ">>");
+        entries += " /OutputIntents [" + ref(intent) + ']';
+    }
+    if (!info.attachments.empty()) {
+        QByteArray names;
+        QByteArray specs;
+        for (const AttachedFile& file : info.attachments) {
+            const int stream = sink.reserve();
+            const int spec = sink.reserve();
+            const QByteArray date = textString(info.creationDate);
+            // A small file goes in as it is: deflating a few kilobytes takes more of a build than
+            // the bytes it saves are worth.
+            const bool deflated = file.data.size() > smallAttachment;
+            sink.stream(stream,
+                        "/Type /EmbeddedFile /Subtype " + name(file.mediaType) + " /Params <</Size " +
+                            QByteArray::number(file.data.size()) + " /CreationDate " + date + " /ModDate " +
+                            date + ">>" + (deflated ? " /Filter /FlateDecode" : ""),
+                        deflated ? deflate(file.data) : file.data);
+            const QByteArray fileName = textString(file.name);
+            sink.object(spec, "<</Type /Filespec /F " + fileName + " /UF " + fileName + " /Desc " +
+                                  textString(file.description) + " /AFRelationship /" + file.relationship +
+                                  " /EF <</F " + ref(stream) + " /UF " + ref(stream) + ">>>>");
+            names += (names.isEmpty() ? "" : " ") + fileName + ' ' + ref(spec);
+            specs += (specs.isEmpty() ? "" : " ") + ref(spec);
+        }
+        entries += " /Names <</EmbeddedFiles <</Names [" + names + "]>>>> /AF [" + specs + ']';
+    }
+    return entries;
 }
 
 } // namespace ventrale::pdf

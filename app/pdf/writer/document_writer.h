@@ -3,6 +3,7 @@
 #include "app/pdf/font/font_program.h"
 #include "app/pdf/writer/content_stream.h"
 #include "app/pdf/writer/pdf_image.h"
+#include "app/pdf/writer/structure_tree.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,6 +20,20 @@ struct FontSubset;
 // The information dictionary holds these keys and no others. creationDate is a PDF date text such
 // as "D:20250301120000Z". The language (a language tag such as "en" or "pt-BR") is the catalog's
 // Lang, the natural language of the document's text; without one the catalog has none.
+// A file carried inside the document: listed under its name among the embedded files and
+// associated with the whole document (the catalog's AF), with its relationship to it ("Source",
+// "Data", ...) and its media type ("application/json"). Its dates are the document's creation date.
+struct AttachedFile {
+    QString name;
+    QByteArray mediaType;
+    QByteArray relationship;
+    QString description;
+    QByteArray data;
+};
+
+// An ICC profile (of the RGB space the pages' colours are in, sRGB) makes the file an archival one
+// (PDF/A-3, level B) through an output intent, which its XMP metadata claims. A tagged file (one
+// with structure elements) has the metadata too, and claims to be an accessible one (PDF/UA-1).
 struct DocumentInformation {
     QString title;
     QString author;
@@ -26,6 +41,8 @@ struct DocumentInformation {
     QString producer;
     QString creationDate;
     QString language{};
+    QByteArray rgbProfile{};
+    std::vector<AttachedFile> attachments{};
 };
 
 // Collects pages, the fonts and images they name, and outline entries, then serialises the whole
@@ -52,6 +69,12 @@ public:
 
     void addPage(const ContentStream& content);
 
+    // The document's logical structure, which makes it a tagged PDF. Marked content of an element
+    // is numbered on the page the next addPage adds.
+    int addStructureElement(const StructureElement& element) { return m_structure.add(element); }
+    int markContent(int element) { return m_structure.mark(element, int(m_pages.size())); }
+    const QByteArray& structureRole(int element) const { return m_structure.role(element); }
+
     // An entry of the document outline that opens the page (from 0) with y (PDF user space) at the top.
     void addOutlineEntry(const QString& title, int pageIndex, double y);
 
@@ -75,8 +98,13 @@ private:
         double y;
     };
 
-    void emitCatalog(ObjectSink& sink, int catalog, int pageTree, int outlineRoot,
-                     const QString& language) const;
+    void emitCatalog(ObjectSink& sink, int catalog, int pageTree, int outlineRoot, const QString& language,
+                     const QByteArray& archive) const;
+    // The metadata, the output intent, the structure tree and the attached files: the catalog's
+    // entries for them.
+    QByteArray emitArchive(ObjectSink& sink, const DocumentInformation& info,
+                           const std::vector<int>& pages) const;
+    QByteArray pageEntries(size_t page) const;
     void emitPageTree(ObjectSink& sink, int pageTree, const std::vector<int>& pages) const;
     void emitInformation(ObjectSink& sink, int number, const DocumentInformation& info) const;
     // The pages with their content streams, then the fonts they show; gives the fonts' resource
@@ -97,6 +125,9 @@ private:
     FontUse* m_lastFont = nullptr; // the face of the previous glyph, almost always the next one's
     std::vector<ImageUse> m_images;
     std::vector<QByteArray> m_pages; // content streams, deflated when the file is written
+    std::vector<bool> m_pageBlends;  // whether the page draws an image with a soft mask
+    bool m_blending = false;         // of the page being painted
+    StructureTree m_structure;
     std::vector<OutlineEntry> m_outline;
 };
 

@@ -1,7 +1,11 @@
 #include "app/pdf/writer/object_sink.h"
 
+#include "app/pdf/writer/deflate.h"
+#include "app/pdf/writer/pdf_syntax.h"
+
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +52,11 @@ QByteArray ref(int object) {
     return QByteArray::number(object) + " 0 R";
 }
 
+void appendRef(QByteArray& out, int object) {
+    appendNumber(out, object);
+    out += " 0 R";
+}
+
 ObjectSink::ObjectSink() {
     m_out.reserve(64 * 1024);
     m_out += "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
@@ -72,7 +81,20 @@ void ObjectSink::stream(int number, const QByteArray& dictionary, const QByteArr
     m_out += "\nendstream\nendobj\n";
 }
 
+QByteArray& ObjectSink::beginPacked(int number) {
+    if (!m_packedNumbers.empty())
+        m_packedBodies += '\n';
+    appendNumber(m_packedIndex, number);
+    m_packedIndex += ' ';
+    appendNumber(m_packedIndex, double(m_packedBodies.size()));
+    m_packedIndex += ' ';
+    m_packedNumbers.push_back(number);
+    return m_packedBodies;
+}
+
 QByteArray ObjectSink::finish(int root, int info) {
+    if (!m_packedNumbers.empty())
+        return finishWithStreams(root, info);
     const qsizetype xref = m_out.size();
     const int size = int(m_offsets.size());
     m_out += "xref\n0 " + QByteArray::number(size) + "\n0000000000 65535 f \n";
@@ -84,6 +106,58 @@ QByteArray ObjectSink::finish(int root, int info) {
     const QByteArray id = fileIdentifier(m_out);
     m_out += "trailer\n<</Size " + QByteArray::number(size) + " /Root " + ref(root) + " /Info " + ref(info) +
              " /ID [<" + id + "> <" + id + ">]>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return std::move(m_out);
+}
+
+QByteArray ObjectSink::finishWithStreams(int root, int info) {
+    const int objectStream = reserve();
+    stream(objectStream,
+           "/Type /ObjStm /N " + QByteArray::number(qsizetype(m_packedNumbers.size())) + " /First " +
+               QByteArray::number(m_packedIndex.size()) + " /Filter /FlateDecode",
+           deflateRecent(m_packedIndex + m_packedBodies));
+    const int xrefStream = reserve();
+    const qsizetype xref = m_out.size();
+    m_offsets[size_t(xrefStream)] = xref;
+
+    // Each entry: its type (0 free, 1 at an offset, 2 in the object stream), then an offset or the
+    // object stream's number, and the index in it, in as few bytes as they need. Left as it is:
+    // a thousand bytes or so, which take longer to deflate than they save.
+    std::vector<int> packedAt(m_offsets.size(), -1);
+    for (size_t i = 0; i < m_packedNumbers.size(); ++i)
+        packedAt[size_t(m_packedNumbers[i])] = int(i);
+    const auto bytesFor = [](quint64 value) {
+        int bytes = 1;
+        while (bytes < 8 && (value >> (8 * bytes)) != 0)
+            ++bytes;
+        return bytes;
+    };
+    const int first = bytesFor(quint64(xref));
+    const int second = bytesFor(std::max<quint64>(0xFFFF, m_packedNumbers.size()));
+    QByteArray table(qsizetype(m_offsets.size()) * (1 + first + second), Qt::Uninitialized);
+    char* at = table.data();
+    const auto put = [&at](quint64 value, int bytes) {
+        for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+            *at++ = char((value >> shift) & 0xFF);
+    };
+    const auto entry = [&](int type, quint64 field, quint64 index) {
+        *at++ = char(type);
+        put(field, first);
+        put(index, second);
+    };
+    entry(0, 0, 0xFFFF);
+    for (size_t i = 1; i < m_offsets.size(); ++i) {
+        if (packedAt[i] >= 0)
+            entry(2, quint64(objectStream), quint64(packedAt[i]));
+        else
+            entry(1, quint64(m_offsets[i]), 0);
+    }
+    const QByteArray id = fileIdentifier(m_out);
+    begin(xrefStream);
+    m_out += "<</Type /XRef /Size " + QByteArray::number(qsizetype(m_offsets.size())) + " /W [1 " +
+             QByteArray::number(first) + ' ' + QByteArray::number(second) + "] /Root " + ref(root) +
+             " /Info " + ref(info) + " /ID [<" + id + "> <" + id + ">] /Length " +
+             QByteArray::number(table.size()) + ">>\nstream\n" + table + "\nendstream\nendobj\n";
+    m_out += "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return std::move(m_out);
 }
 

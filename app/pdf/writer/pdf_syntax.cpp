@@ -131,4 +131,20 @@ QByteArray utf16Hex(QStringView text) {
     return out;
 }
 
+QByteArray name(const QByteArray& bytes) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    QByteArray out = "/";
+    for (char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u > 0x20 && u < 0x7F && !QByteArray("#()<>[]{}/%").contains(c)) {
+            out += c;
+        } else {
+            out += '#';
+            out += digits[u >> 4];
+            out += digits[u & 0xF];
+        }
+    }
+    return out;
+}
+
 } // namespace ventrale::pdf

@@ -677,9 +677,17 @@ private Q_SLOTS:
             return placed;
         };
         const LaidOutPages pages = layoutPages(flow);
-        const auto& bar = std::get<FillItem>(pages.pages[0].items.front());
-        QCOMPARE(bar.rect, QRectF(595.2756 - 208.3465, 0, 208.3465, 12));
-        QCOMPARE(std::get<FillItem>(pages.pages[0].items[1]).rect.topLeft(), QPointF(50, 48));
+        std::vector<FillItem> fills;
+        for (const FrameItem& item : pages.pages[0].items) {
+            if (const auto* fill = std::get_if<FillItem>(&item))
+                fills.push_back(*fill);
+        }
+        QCOMPARE(int(fills.size()), 2);
+        QCOMPARE(fills[0].rect, QRectF(595.2756 - 208.3465, 0, 208.3465, 12));
+        QCOMPARE(fills[1].rect.topLeft(), QPointF(50, 48));
+        // The background is the page's, no part of its content.
+        QVERIFY(std::holds_alternative<ArtifactStart>(pages.pages[0].items.front()));
+        QCOMPARE(std::get<ArtifactStart>(pages.pages[0].items.front()).kind, ArtifactKind::Background);
     }
 
     void outlineEntriesPointAtTheirBlocks() {

@@ -253,21 +253,22 @@ private Q_SLOTS:
     }
 
     // English, whether the proposal says so, says nothing or names a language there is none of,
-    // is the document made before proposals had a language, to the byte: these are the digests of
-    // what the program wrote for these proposals then, renewed only when the bytes of every
-    // document changed on purpose (the last time: the file's /ID no longer an MD5 digest).
+    // is one and the same document, to the byte: these are the digests of what the program writes
+    // for these proposals, renewed only when the bytes of every document changed on purpose (the
+    // last time: documents became tagged and archival and carry their proposal, and the file's /ID
+    // is no longer an MD5 digest; the pages draw as before).
     void englishIsTheDocumentOfOldToTheByte_data() {
         QTest::addColumn<QString>("templateName");
         QTest::addColumn<QByteArray>("digest");
         QTest::newRow("classic") << u"classic"_qs
                                  << QByteArray(
-                                        "d825ef8b1d224a965b0cc512c82158453bdf5b8ca5dc93614ee290f7c338f025");
+                                        "b622473026aa26fa960f637556bac3c5b47880104f08daed8bdd0f18b53a2c12");
         QTest::newRow("modern") << u"modern"_qs
                                 << QByteArray(
-                                       "f78a1f27993b777e29d68a3af53c8f7ae50da83e6dbfc362b9deaacea753103d");
+                                       "90e515d0b0ea2c4ae91af421e4288ae5c43f274be14a431571b21be7ddbb53a0");
         QTest::newRow("minimal") << u"minimal"_qs
                                  << QByteArray(
-                                        "e27ce0bc4ad1ba93569d7abfe2b3fcbd7112afa77710c0c72fe720aa89ab8c26");
+                                        "6789d73bcd85bbfa55e7d535b84445c167e3821f35b07b78e28d84807e0692f3");
     }
     void englishIsTheDocumentOfOldToTheByte() {
         QFETCH(QString, templateName);

@@ -118,7 +118,9 @@ private Q_SLOTS:
         QFETCH(QString, templateName);
         const QByteArray pdf = build(withTemplate(sample(), templateName));
         QVERIFY(pdf.startsWith("%PDF-"));
-        QVERIFY2(pdf.size() <= 40 * 1024, QByteArray::number(pdf.size()));
+        // 31 KB before the document was tagged and archival and carried its proposal, which may add
+        // 15 KB at most.
+        QVERIFY2(pdf.size() <= (31 + 15) * 1024, QByteArray::number(pdf.size()));
 
         const ToolResult check =
             runOnPdf(QStringLiteral("qpdf"), {QStringLiteral("--check"), QStringLiteral("{pdf}")}, pdf);

@@ -272,9 +272,9 @@ private Q_SLOTS:
         const auto build = [](const Proposal& proposal, const QString& language) {
             return buildProposalPdf(proposal, fonts(), fixedTime, {.interfaceLanguage = language});
         };
-        // What the pages draw: the file up to its cross-reference table, without the language.
+        // What the pages draw: the file up to its cross-reference stream, without the language.
         const auto drawn = [](QByteArray pdf) {
-            pdf.truncate(pdf.indexOf("\nxref\n"));
+            pdf.truncate(pdf.indexOf("<</Type /XRef "));
             const qsizetype language = pdf.indexOf(" /Lang (");
             return pdf.remove(language, pdf.indexOf(')', language) + 1 - language);
         };
@@ -304,7 +304,7 @@ private Q_SLOTS:
         const auto drawn = [&](const QString& interfaceLanguage) {
             QByteArray pdf =
                 buildProposalPdf(proposal, fonts(), fixedTime, {.interfaceLanguage = interfaceLanguage});
-            pdf.truncate(pdf.indexOf("\nxref\n"));
+            pdf.truncate(pdf.indexOf("<</Type /XRef "));
             const qsizetype lang = pdf.indexOf(" /Lang (");
             return pdf.remove(lang, pdf.indexOf(')', lang) + 1 - lang);
         };

@@ -5,10 +5,12 @@
 #include "app/pdf/writer/object_sink.h"
 #include "app/pdf/writer/pdf_syntax.h"
 #include "app/pdf/writer/to_unicode.h"
+#include "app/pdf/writer/xmp_metadata.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <stdexcept>
 
@@ -191,6 +193,49 @@ private Q_SLOTS:
         writer.addPage(ContentStream());
         const QByteArray pdf = writer.finish({{}, {}, {}, {}, {}, QStringLiteral("pt-BR")});
         QCOMPARE(objectBody(pdf, 1), QByteArray("<</Type /Catalog /Pages 2 0 R /Lang (pt-BR)>>"));
+    }
+
+    void pdfDatesInMetadata_data() {
+        QTest::addColumn<QString>("pdfDate");
+        QTest::addColumn<QString>("xmpDate");
+        QTest::newRow("UTC") << u"D:20250301120000Z"_qs << u"2025-03-01T12:00:00Z"_qs;
+        QTest::newRow("offset") << u"D:20250301120000+01'00'"_qs << u"2025-03-01T12:00:00+01:00"_qs;
+        QTest::newRow("west") << u"D:20251231235959-05'30"_qs << u"2025-12-31T23:59:59-05:30"_qs;
+        QTest::newRow("no date") << u"yesterday"_qs << QString();
+        QTest::newRow("too short") << u"D:2025"_qs << QString();
+    }
+    void pdfDatesInMetadata() {
+        QFETCH(QString, pdfDate);
+        QFETCH(QString, xmpDate);
+        QCOMPARE(ventrale::pdf::xmpDate(pdfDate), xmpDate);
+    }
+
+    // Whatever a title holds (markup, quotes, control characters), the metadata is XML that gives
+    // the title back, control characters left out.
+    void metadataIsXmlWhateverTheTitle() {
+        DocumentInformation info{.title = u"<b>R&D</b> \"Q\x01\" \u00e9\u2713"_qs,
+                                 .author = u"A & B"_qs,
+                                 .creator = {},
+                                 .producer = {},
+                                 .creationDate = u"D:20250301120000Z"_qs};
+        QXmlStreamReader xml(xmpMetadata(info, true, true));
+        QStringList texts;
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::Characters && !xml.isWhitespace())
+                texts.append(xml.text().toString());
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QVERIFY(texts.contains(u"<b>R&D</b> \"Q\" \u00e9\u2713"_qs));
+        QVERIFY(texts.contains(u"A & B"_qs));
+        QVERIFY(texts.contains(u"2025-03-01T12:00:00Z"_qs));
+        QVERIFY(!xmpMetadata(info, false, false).contains("pdfaid") &&
+                !xmpMetadata(info, false, false).contains("pdfuaid"));
+    }
+
+    void namesEscapeWhatIsNotRegular() {
+        QCOMPARE(name("application/json"), QByteArray("/application#2Fjson"));
+        QCOMPARE(name("a b#(c)"), QByteArray("/a#20b#23#28c#29"));
+        QCOMPARE(name("Source"), QByteArray("/Source"));
     }
 
     void documentWithoutPagesIsRefused() {
