@@ -125,11 +125,15 @@ public:
         if (!m_inSpan)
             m_marks.content();
         fillColor(item.color);
+        if (!item.language.isEmpty())
+            m_stream.beginLanguage(item.language);
         if (marked)
             m_stream.beginActualText(itemText(item));
         m_stream.showGlyphs(font, item.size, item.letterSpacing, item.origin.x(),
                             m_pageHeight - item.origin.y(), m_glyphs);
         if (marked)
+            m_stream.endMarkedContent();
+        if (!item.language.isEmpty())
             m_stream.endMarkedContent();
     }
 

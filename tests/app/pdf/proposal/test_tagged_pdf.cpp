@@ -332,6 +332,48 @@ private Q_SLOTS:
         QCOMPARE(mirrored.value(0), drawn); // the business, at the right, before the label
     }
 
+    // Text in a script that names another language than the document's says which: a paragraph
+    // of it as its element's /Lang, a field of it beside others in a span of its own.
+    void textInAnotherScriptSaysItsLanguage() {
+        Proposal proposal = sample();
+        proposal.businessName = QStringLiteral("カフェ東京");
+        proposal.clientName = QStringLiteral("شركة النجم");
+        const PdfObjects objects(build(proposal));
+        QVERIFY(!objects.isEmpty());
+        QCOMPARE(objects.catalog()[u"/Lang"].toString(), u"u:en"_qs);
+
+        QStringList languages;
+        const std::function<void(const QJsonValue&)> walk = [&](const QJsonValue& element) {
+            const QJsonObject node = objects.dictionary(element);
+            if (node.contains(u"/Lang"))
+                languages.append(node[u"/S"].toString() + u' ' + node[u"/Lang"].toString());
+            for (const QJsonValue& kid : node[u"/K"].toArray()) {
+                if (kid.isString())
+                    walk(kid);
+            }
+        };
+        walk(objects.dictionary(objects.catalog()[u"/StructTreeRoot"])[u"/K"].toArray()[0]);
+        QCOMPARE(languages, QStringList{u"/P u:ja"_qs}); // the client's paragraph also names its company
+
+        // The client's name is drawn inside a span in Arabic, and nothing else is.
+        const QByteArray content = objects.streamData(objects.dictionary(objects.pages()[0])[u"/Contents"]);
+        QList<QByteArray> spans;
+        bool inArabic = false;
+        int glyphRuns = 0;
+        for (const Operation& operation : operations(content)) {
+            if (operation.op == "BDC" && operation.operands.contains("/Lang")) {
+                spans.append(operation.operands.value(operation.operands.indexOf("/Lang") + 1));
+                inArabic = true;
+            } else if (operation.op == "EMC") {
+                inArabic = false;
+            } else if (operation.op == "TJ" && inArabic) {
+                ++glyphRuns;
+            }
+        }
+        QCOMPARE(spans, QList<QByteArray>{"(ar)"});
+        QCOMPARE(glyphRuns, 1);
+    }
+
     // The XMP metadata claims PDF/A-3b and PDF/UA-1 and says what the information dictionary says;
     // the output intent is sRGB's ICC profile; the title is what a reader's window shows.
     void metadataAndOutputIntentMakeItArchival() {
