@@ -255,20 +255,20 @@ private Q_SLOTS:
     // English, whether the proposal says so, says nothing or names a language there is none of,
     // is one and the same document, to the byte: these are the digests of what the program writes
     // for these proposals, renewed only when the bytes of every document changed on purpose (the
-    // last time: documents became tagged and archival and carry their proposal, and the file's /ID
-    // is no longer an MD5 digest; the pages draw as before).
+    // last time: letter-spaced labels are drawn with a copy of their face whose advances hold the
+    // spacing, embedded as a font of its own; the pages draw as before, to the pixel).
     void englishIsTheDocumentOfOldToTheByte_data() {
         QTest::addColumn<QString>("templateName");
         QTest::addColumn<QByteArray>("digest");
         QTest::newRow("classic") << u"classic"_qs
                                  << QByteArray(
-                                        "b622473026aa26fa960f637556bac3c5b47880104f08daed8bdd0f18b53a2c12");
+                                        "2ba3e4e27aa0138c9cf69cbfca9da7d05e333e5bbedb6eb9d3060687ebc5e1f2");
         QTest::newRow("modern") << u"modern"_qs
                                 << QByteArray(
-                                       "90e515d0b0ea2c4ae91af421e4288ae5c43f274be14a431571b21be7ddbb53a0");
+                                       "c12a3cd452a9206314c9a1a91e1ffa77fc3ff07286df8b6b9e8fa1ddd19516f9");
         QTest::newRow("minimal") << u"minimal"_qs
                                  << QByteArray(
-                                        "6789d73bcd85bbfa55e7d535b84445c167e3821f35b07b78e28d84807e0692f3");
+                                        "11a085384d3d18580bbe4d02049a3c06cce28ded9d8236337008147d48a99e92");
     }
     void englishIsTheDocumentOfOldToTheByte() {
         QFETCH(QString, templateName);
