@@ -43,6 +43,10 @@ std::optional<Table> findTable(const QByteArray& bytes, const char (&tag)[5]) {
 } // namespace
 
 std::shared_ptr<const FontProgram> withWidenedAdvances(const FontProgram& program, int extra) {
+    // PostScript outlines are embedded without the font's other tables, their widths in the
+    // glyphs' own programs.
+    if (program.hasCffOutlines())
+        return nullptr;
     QByteArray bytes = program.bytes();
     const std::optional<Table> hhea = findTable(bytes, "hhea");
     const std::optional<Table> hmtx = findTable(bytes, "hmtx");
