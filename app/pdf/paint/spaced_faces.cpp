@@ -25,7 +25,12 @@ SpacedFaces::SpacedFaces(const layout::LaidOutPages& pages) {
     }
     for (const auto& [id, spacing] : smallest) {
         const auto& [program, perEm] = spacing;
-        const int extra = int(std::lround(perEm * program->unitsPerEm()));
+        // Whole thousandths of an em where the face's units allow: the widths, which the file gives
+        // in thousandths, then keep the fractions they had, and readers that round them draw the
+        // glyphs where they drew them before.
+        const double units = std::round(perEm * 1000) * program->unitsPerEm() / 1000;
+        const int extra =
+            int(units == std::round(units) ? units : std::lround(perEm * program->unitsPerEm()));
         if (extra > 0) {
             if (auto widened = font::withWidenedAdvances(*program, extra))
                 m_widened.emplace(id, Widened{extra, std::move(widened)});

@@ -256,19 +256,19 @@ private Q_SLOTS:
     // is one and the same document, to the byte: these are the digests of what the program writes
     // for these proposals, renewed only when the bytes of every document changed on purpose (the
     // last time: letter-spaced labels are drawn with a copy of their face whose advances hold the
-    // spacing, embedded as a font of its own; the pages draw as before, to the pixel).
+    // spacing, embedded as a font of its own; the pages draw as before).
     void englishIsTheDocumentOfOldToTheByte_data() {
         QTest::addColumn<QString>("templateName");
         QTest::addColumn<QByteArray>("digest");
         QTest::newRow("classic") << u"classic"_qs
                                  << QByteArray(
-                                        "2ba3e4e27aa0138c9cf69cbfca9da7d05e333e5bbedb6eb9d3060687ebc5e1f2");
+                                        "4ce56cac7ba5680385567d6758983314774f123e446a0ece859389bedf62b35f");
         QTest::newRow("modern") << u"modern"_qs
                                 << QByteArray(
-                                       "c12a3cd452a9206314c9a1a91e1ffa77fc3ff07286df8b6b9e8fa1ddd19516f9");
+                                       "5376b4b7157d301678674bc5f332d2113486d11b5f0dfd6d54e23767fee489a5");
         QTest::newRow("minimal") << u"minimal"_qs
                                  << QByteArray(
-                                        "11a085384d3d18580bbe4d02049a3c06cce28ded9d8236337008147d48a99e92");
+                                        "88d32349eb90ff7d76215855d79e95277c7d61f30eec07d8145ebd6e1afbd8a5");
     }
     void englishIsTheDocumentOfOldToTheByte() {
         QFETCH(QString, templateName);
