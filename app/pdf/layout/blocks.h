@@ -80,7 +80,8 @@ enum class TextDirection { LeftToRight, RightToLeft };
 // and the faces that draw what it lacks, which the caller keeps for as long as it builds (as it
 // keeps the face). Lines keep the ascent and descent of face, whatever fallback faces they hold.
 // The reader's language, when it is Japanese, Korean or Chinese, gives Han the forms of that
-// language wherever the text shows no kana or hangul of its own.
+// language wherever the text shows no kana or hangul of its own. The language of the text (a tag
+// such as "ar") is told to readers where it differs from that of the element the text is part of.
 struct TextStyle {
     FaceHandle face{};
     const FallbackFaces* fallback = nullptr;
@@ -89,6 +90,7 @@ struct TextStyle {
     Color color{};
     double letterSpacing = 0; // added after every glyph
     double lineHeight = 1.4;  // a multiple of the size; (lineHeight - 1) * size goes between lines
+    QString language{};
 
     friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };

@@ -46,7 +46,8 @@ struct TextItem {
     double size = 0;
     Color color;
     double letterSpacing = 0;
-    QPointF origin; // start of the baseline
+    QString language; // of the text, where it is not its element's
+    QPointF origin;   // start of the baseline
     QString text;
     std::vector<TextGlyph> glyphs;
     bool rightToLeft = false;

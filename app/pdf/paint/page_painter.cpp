@@ -4,6 +4,7 @@
 #include "app/pdf/paint/content_marks.h"
 #include "app/pdf/paint/line_text.h"
 #include "app/pdf/paint/pdf_images.h"
+#include "app/pdf/paint/spaced_faces.h"
 #include "app/pdf/writer/document_writer.h"
 
 #include <algorithm>
@@ -62,24 +63,27 @@ QString itemText(const TextItem& item) {
 
 // Gives every glyph the pages show its text before anything is painted, so that painting knows
 // which glyphs copy as something else than what they stand for here.
-void recordGlyphs(pdf::DocumentWriter& writer, const LaidOutPages& pages) {
+void recordGlyphs(pdf::DocumentWriter& writer, const SpacedFaces& faces, const LaidOutPages& pages) {
     for (const Frame& page : pages.pages) {
         for (const FrameItem& frameItem : page.items) {
             const auto* item = std::get_if<TextItem>(&frameItem);
             if (!item)
                 continue;
-            writer.fontName(item->face->program());
+            const std::shared_ptr<const font::FontProgram> program = faces.face(*item).program;
+            writer.fontName(program);
             QString reversed;
             for (const TextGlyph& glyph : item->glyphs)
-                writer.useGlyph(*item->face->program(), glyph.id, glyphText(*item, glyph, reversed));
+                writer.useGlyph(*program, glyph.id, glyphText(*item, glyph, reversed));
         }
     }
 }
 
 class PagePainter {
 public:
-    PagePainter(pdf::DocumentWriter& writer, StructureElements& elements, double pageHeight)
+    PagePainter(pdf::DocumentWriter& writer, const SpacedFaces& faces, StructureElements& elements,
+                double pageHeight)
         : m_writer(writer)
+        , m_faces(faces)
         , m_pageHeight(pageHeight)
         , m_marks(elements, writer, m_stream) {}
 
@@ -106,8 +110,9 @@ public:
     }
 
     void operator()(const TextItem& item) {
-        const font::FontProgram& program = *item.face->program();
-        const QByteArray font = m_writer.fontName(item.face->program());
+        const SpacedFaces::Drawn drawn = m_faces.face(item);
+        const font::FontProgram& program = *drawn.program;
+        const QByteArray font = m_writer.fontName(drawn.program);
         const double scale = item.size / program.unitsPerEm();
         m_glyphs.clear();
         // Letter-spaced glyphs, glyphs the face lacks, glyphs that copy as other text than they
@@ -125,11 +130,15 @@ public:
         if (!m_inSpan)
             m_marks.content();
         fillColor(item.color);
+        if (!item.language.isEmpty())
+            m_stream.beginLanguage(item.language);
         if (marked)
             m_stream.beginActualText(itemText(item));
-        m_stream.showGlyphs(font, item.size, item.letterSpacing, item.origin.x(),
+        m_stream.showGlyphs(font, item.size, drawn.letterSpacing, item.origin.x(),
                             m_pageHeight - item.origin.y(), m_glyphs);
         if (marked)
+            m_stream.endMarkedContent();
+        if (!item.language.isEmpty())
             m_stream.endMarkedContent();
     }
 
@@ -185,6 +194,7 @@ private:
     }
 
     pdf::DocumentWriter& m_writer;
+    const SpacedFaces& m_faces;
     double m_pageHeight;
     pdf::ContentStream m_stream;
     std::vector<pdf::PlacedGlyph> m_glyphs;
@@ -199,10 +209,11 @@ private:
 
 QByteArray paintPages(const LaidOutPages& pages, const pdf::DocumentInformation& info) {
     pdf::DocumentWriter writer(pages.width, pages.height);
-    recordGlyphs(writer, pages);
+    const SpacedFaces faces(pages);
+    recordGlyphs(writer, faces, pages);
     StructureElements elements(writer);
     for (const Frame& page : pages.pages) {
-        PagePainter painter(writer, elements, pages.height);
+        PagePainter painter(writer, faces, elements, pages.height);
         for (size_t i = 0; i < page.items.size(); ++i) {
             if (const auto* span = std::get_if<TextSpanStart>(&page.items[i])) {
                 size_t end = i + 1;

@@ -10,6 +10,7 @@
 #include "app/pdf/proposal/page_direction.h"
 #include "app/pdf/proposal/styles.h"
 #include "app/pdf/proposal/template_look.h"
+#include "app/pdf/proposal/text_language.h"
 
 #include <QFile>
 #include <QLocale>
@@ -122,10 +123,21 @@ struct Build {
     PageDirection page;
     int sectionCounter = 0;
 
-    // The user's text in a paragraph of its own.
+    // The user's text in a paragraph of its own, in the language its script tells where that is
+    // not the document's: the paragraph's, or where its fields differ, each field's.
     Block userText(const QString& text, const TextStyle& style) const { return userText({{text, style}}); }
     Block userText(std::vector<layout::TextRun> runs) const {
-        return ventrale::userText(std::move(runs), fonts.readerDirection, page);
+        QString text;
+        for (const layout::TextRun& run : runs)
+            text += run.text;
+        const QString language = textLanguage(text, texts.language());
+        if (language.isEmpty()) {
+            for (layout::TextRun& run : runs)
+                run.style.language = textLanguage(run.text, texts.language());
+        }
+        Block block = ventrale::userText(std::move(runs), fonts.readerDirection, page);
+        block.tag.language = language;
+        return block;
     }
 
     QString fixedText(const char* source) const { return texts.fixedText(source); }

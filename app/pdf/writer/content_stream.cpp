@@ -158,6 +158,12 @@ void ContentStream::beginActualText(const QString& text, const QByteArray& tag) 
     m_bytes += ">> BDC\n";
 }
 
+void ContentStream::beginLanguage(const QString& language) {
+    m_bytes += "/Span <</Lang ";
+    appendTextLiteral(m_bytes, language);
+    m_bytes += ">> BDC\n";
+}
+
 void ContentStream::beginMarkedContent(const QByteArray& tag, const QByteArray& properties) {
     m_bytes += '/' + tag + (properties.isEmpty() ? QByteArray(" BMC\n") : " <<" + properties + ">> BDC\n");
 }

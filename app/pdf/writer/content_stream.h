@@ -48,6 +48,8 @@ public:
     // (a Span unless told). Extractors that split widely letter-spaced glyphs into single letters
     // take this text instead.
     void beginActualText(const QString& text, const QByteArray& tag = "Span");
+    // Marks the glyphs up to endMarkedContent as text in the language (a tag such as "ar").
+    void beginLanguage(const QString& language);
     // Marked content with the tag and the entries of its property list ("/Type /Background");
     // BMC without. With an MCID, of a structure element's content.
     void beginMarkedContent(const QByteArray& tag, const QByteArray& properties = {});

@@ -25,6 +25,7 @@ TextItem textItem(const Text& text, const std::vector<Piece>& pieces, const std:
     item.size = style.size;
     item.color = style.color;
     item.letterSpacing = style.letterSpacing;
+    item.language = style.language;
     const double scale = style.size / source.face->unitsPerEm();
     item.rightToLeft = source.context.rightToLeft;
     std::vector<double> widths, xOffsets; // of right-to-left glyphs, placed once all are known

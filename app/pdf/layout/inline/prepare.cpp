@@ -206,7 +206,7 @@ namespace {
 bool sameStyle(const TextStyle& a, const TextStyle& b) {
     return a.face == b.face && a.fallback == b.fallback && a.readerLanguage == b.readerLanguage &&
            a.size == b.size && a.color == b.color && a.letterSpacing == b.letterSpacing &&
-           a.lineHeight == b.lineHeight;
+           a.lineHeight == b.lineHeight && a.language == b.language;
 }
 
 // Runs of one style, face, level and shaping next to each other become one, drawn as one.

@@ -255,20 +255,20 @@ private Q_SLOTS:
     // English, whether the proposal says so, says nothing or names a language there is none of,
     // is one and the same document, to the byte: these are the digests of what the program writes
     // for these proposals, renewed only when the bytes of every document changed on purpose (the
-    // last time: documents became tagged and archival and carry their proposal, and the file's /ID
-    // is no longer an MD5 digest; the pages draw as before).
+    // last time: letter-spaced labels are drawn with a copy of their face whose advances hold the
+    // spacing, embedded as a font of its own; the pages draw as before).
     void englishIsTheDocumentOfOldToTheByte_data() {
         QTest::addColumn<QString>("templateName");
         QTest::addColumn<QByteArray>("digest");
         QTest::newRow("classic") << u"classic"_qs
                                  << QByteArray(
-                                        "b622473026aa26fa960f637556bac3c5b47880104f08daed8bdd0f18b53a2c12");
+                                        "4ce56cac7ba5680385567d6758983314774f123e446a0ece859389bedf62b35f");
         QTest::newRow("modern") << u"modern"_qs
                                 << QByteArray(
-                                       "90e515d0b0ea2c4ae91af421e4288ae5c43f274be14a431571b21be7ddbb53a0");
+                                       "5376b4b7157d301678674bc5f332d2113486d11b5f0dfd6d54e23767fee489a5");
         QTest::newRow("minimal") << u"minimal"_qs
                                  << QByteArray(
-                                        "6789d73bcd85bbfa55e7d535b84445c167e3821f35b07b78e28d84807e0692f3");
+                                        "88d32349eb90ff7d76215855d79e95277c7d61f30eec07d8145ebd6e1afbd8a5");
     }
     void englishIsTheDocumentOfOldToTheByte() {
         QFETCH(QString, templateName);

@@ -145,8 +145,9 @@ private Q_SLOTS:
             faces.append(columns[0].mid(7));
         }
         faces.sort();
-        QCOMPARE(faces, (QStringList{"PublicSans-Bold", "PublicSans-ExtraBold", "PublicSans-Regular",
-                                     "PublicSans-SemiBold"}));
+        // Extra bold twice: the letter-spaced labels are drawn with a copy whose advances are wider.
+        QCOMPARE(faces, (QStringList{"PublicSans-Bold", "PublicSans-ExtraBold", "PublicSans-ExtraBold",
+                                     "PublicSans-Regular", "PublicSans-SemiBold"}));
 
         const QString text = pdfText(pdf);
         const QStringList inOrder{"Northstar Studio",

@@ -4,6 +4,7 @@
 
 #include "app/model/defaults.h"
 #include "app/model/proposal.h"
+#include "app/pdf/font/font_program.h"
 #include "app/pdf/proposal/fonts.h"
 #include "app/pdf/proposal/proposal_pdf.h"
 #include "pdf_readers.h"
@@ -20,6 +21,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -330,6 +332,106 @@ private Q_SLOTS:
         QString drawn = arabic.businessName;
         std::reverse(drawn.begin(), drawn.end());
         QCOMPARE(mirrored.value(0), drawn); // the business, at the right, before the label
+    }
+
+    // Text in a script that names another language than the document's says which: a paragraph
+    // of it as its element's /Lang, a field of it beside others in a span of its own.
+    void textInAnotherScriptSaysItsLanguage() {
+        Proposal proposal = sample();
+        proposal.businessName = QStringLiteral("カフェ東京");
+        proposal.clientName = QStringLiteral("شركة النجم");
+        const PdfObjects objects(build(proposal));
+        QVERIFY(!objects.isEmpty());
+        QCOMPARE(objects.catalog()[u"/Lang"].toString(), u"u:en"_qs);
+
+        QStringList languages;
+        const std::function<void(const QJsonValue&)> walk = [&](const QJsonValue& element) {
+            const QJsonObject node = objects.dictionary(element);
+            if (node.contains(u"/Lang"))
+                languages.append(node[u"/S"].toString() + u' ' + node[u"/Lang"].toString());
+            for (const QJsonValue& kid : node[u"/K"].toArray()) {
+                if (kid.isString())
+                    walk(kid);
+            }
+        };
+        walk(objects.dictionary(objects.catalog()[u"/StructTreeRoot"])[u"/K"].toArray()[0]);
+        QCOMPARE(languages, QStringList{u"/P u:ja"_qs}); // the client's paragraph also names its company
+
+        // The client's name is drawn inside a span in Arabic, and nothing else is.
+        const QByteArray content = objects.streamData(objects.dictionary(objects.pages()[0])[u"/Contents"]);
+        QList<QByteArray> spans;
+        bool inArabic = false;
+        int glyphRuns = 0;
+        for (const Operation& operation : operations(content)) {
+            if (operation.op == "BDC" && operation.operands.contains("/Lang")) {
+                spans.append(operation.operands.value(operation.operands.indexOf("/Lang") + 1));
+                inArabic = true;
+            } else if (operation.op == "EMC") {
+                inArabic = false;
+            } else if (operation.op == "TJ" && inArabic) {
+                ++glyphRuns;
+            }
+        }
+        QCOMPARE(spans, QList<QByteArray>{"(ar)"});
+        QCOMPARE(glyphRuns, 1);
+    }
+
+    // Capitalised labels set with letter spacing are words in each reader's text, the spacing
+    // taken for part of each letter and not for gaps between one-letter words.
+    void letterSpacedLabelsAreWordsInEveryReader() {
+        const QByteArray pdf = build(sample());
+        const QList<std::pair<QString, QStringList>> readers{
+            {QStringLiteral("pdftotext"), {"{pdf}", "-"}},
+            {QStringLiteral("mutool"), {"draw", "-q", "-F", "txt", "-o", "-", "{pdf}"}},
+            {QStringLiteral("gs"),
+             {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=txtwrite", "-sOutputFile=-", "{pdf}"}},
+        };
+        for (const auto& [program, arguments] : readers) {
+            const ToolResult result = runOnPdf(program, arguments, pdf);
+            QVERIFY2(result.exitCode == 0, qPrintable(program + QStringLiteral(" did not run")));
+            const QString text = QString::fromUtf8(result.out).simplified();
+            for (const char* label : {"PROPOSAL", "PREPARED FOR", "ISSUE DATE", "DESCRIPTION", "AMOUNT"})
+                QVERIFY2(text.contains(QString::fromLatin1(label)), qPrintable(program + u": " + text));
+            QVERIFY2(!text.contains(u"P R O"_qs), qPrintable(program + u": " + text));
+        }
+    }
+
+    // Every font's widths are the advances of the program embedded for it (a face drawn with its
+    // advances widened for letter spacing has those widths too).
+    void fontWidthsAreThoseOfTheEmbeddedPrograms() {
+        const PdfObjects objects(build(everything(QStringLiteral("classic"))));
+        QVERIFY(!objects.isEmpty());
+        QSet<QString> seen;
+        int widths = 0;
+        for (const QJsonValue& page : objects.pages()) {
+            const QJsonObject fonts =
+                objects.dictionary(objects.dictionary(page)[u"/Resources"])[u"/Font"].toObject();
+            for (const QJsonValue& reference : fonts) {
+                if (seen.contains(reference.toString()))
+                    continue;
+                seen.insert(reference.toString());
+                const QJsonObject type0 = objects.dictionary(reference);
+                const QJsonObject cidFont = objects.dictionary(type0[u"/DescendantFonts"].toArray()[0]);
+                const QJsonObject descriptor = objects.dictionary(cidFont[u"/FontDescriptor"]);
+                const QJsonValue file = descriptor.contains(u"/FontFile2") ? descriptor[u"/FontFile2"]
+                                                                           : descriptor[u"/FontFile3"];
+                const auto program = font::FontProgram::fromBytes(objects.streamData(file));
+                QVERIFY2(program, qPrintable(reference.toString()));
+                const QJsonArray w = cidFont[u"/W"].toArray();
+                for (qsizetype i = 0; i < w.size(); i += 2) {
+                    int glyph = w[i].toInt();
+                    for (const QJsonValue& width : w[i + 1].toArray()) {
+                        const double advance =
+                            program->advance(unsigned(glyph++)) * 1000.0 / program->unitsPerEm();
+                        QVERIFY2(std::abs(width.toDouble() - advance) < 0.01,
+                                 qPrintable(type0[u"/BaseFont"].toString()));
+                        ++widths;
+                    }
+                }
+            }
+        }
+        QVERIFY(seen.size() >= 4);
+        QVERIFY(widths > 50);
     }
 
     // The XMP metadata claims PDF/A-3b and PDF/UA-1 and says what the information dictionary says;
