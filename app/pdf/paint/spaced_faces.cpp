@@ -5,9 +5,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <variant>
 
 namespace ventrale::paint {
+
+namespace {
+
+// A face widened once is widened for every document after: a new copy would be a new face to
+// the writer, subset and shaped again on every build.
+std::shared_ptr<const font::FontProgram> widenedFace(const font::FontProgram& program, int extra) {
+    static std::mutex mutex;
+    static std::map<std::pair<uint64_t, int>, std::shared_ptr<const font::FontProgram>> made;
+    const std::lock_guard lock(mutex);
+    const auto key = std::make_pair(program.id(), extra);
+    if (const auto found = made.find(key); found != made.end())
+        return found->second;
+    // Faces come and go in tests; a program keeps only a handful here.
+    if (made.size() >= 64)
+        made.clear();
+    auto widened = font::withWidenedAdvances(program, extra);
+    made.emplace(key, widened);
+    return widened;
+}
+
+} // namespace
 
 SpacedFaces::SpacedFaces(const layout::LaidOutPages& pages) {
     std::map<uint64_t, std::pair<const font::FontProgram*, double>> smallest; // spacing per em
@@ -32,7 +54,7 @@ SpacedFaces::SpacedFaces(const layout::LaidOutPages& pages) {
         const int extra =
             int(units == std::round(units) ? units : std::lround(perEm * program->unitsPerEm()));
         if (extra > 0) {
-            if (auto widened = font::withWidenedAdvances(*program, extra))
+            if (auto widened = widenedFace(*program, extra))
                 m_widened.emplace(id, Widened{extra, std::move(widened)});
         }
     }
