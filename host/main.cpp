@@ -3,7 +3,9 @@
 #include "app/core/workspace_controller.h"
 #include "app/l10n/settings_store.h"
 #include "app/l10n/translator.h"
+#include "app/model/proposal.h"
 #include "app/storage/document_store.h"
+#include "app/theme/interface_fonts.h"
 #include "app/theme/style.h"
 #include "app/update/url_opener.h"
 #include "host/desktop_url_opener.h"
@@ -70,11 +72,27 @@ bool startsAsTheOnlyOne(ventrale::SingleInstance& instance) {
     return start == SingleInstance::Start::First;
 }
 
+// Whether the proposal on show has text that Public Sans cannot draw: its fields (the logo is no
+// text), and the texts of its document language where that is neither English nor the interface's.
+bool showsOtherScripts(const ventrale::WorkspaceController& controller) {
+    using namespace ventrale;
+    Proposal shown = controller.proposal();
+    shown.logo.clear();
+    const QString language = shown.documentLanguage;
+    return (language != QLatin1String("en") && language != Translator::instance().currentLanguage()) ||
+           !interfaceFaceCovers(QString::fromUtf8(toJsonText(shown)));
+}
+
 int run(QApplication& app) {
     using namespace ventrale;
-    installApplicationStyle(app);
+    installApplicationStyle(app, FallbackFaces::ByCaller);
     // The stored or the system's language is in force before anything is shown.
     initLanguage(std::make_unique<QSettingsStore>());
+    // Loading the faces of the other scripts takes longer than building the window: they wait until
+    // the first frame is on screen, unless the interface's own texts need them in it.
+    const Translator& translator = Translator::instance();
+    if (!interfaceFaceCovers(translator.translations().join(u' ')))
+        registerFallbackFaces();
 
     // One program per store: a second one would overwrite what the first one saves. A later start
     // brings the running window to the front and ends.
@@ -85,8 +103,14 @@ int run(QApplication& app) {
     // The controller lives until the process ends; the saved state loads while the first frames
     // show the fresh default proposal.
     auto controller = std::make_unique<WorkspaceController>(appDescriptor());
+    // A state loaded before the first frame may bring text of any script: the faces are there
+    // before the screens, connected after this, lay it out.
+    const QMetaObject::Connection beforeFirstFrame =
+        QObject::connect(controller.get(), &WorkspaceController::changed, [&shown = *controller] {
+            if (!shown.loading() && showsOtherScripts(shown))
+                registerFallbackFaces();
+        });
     // The documents follow the interface's language where their Han text does not say which it is.
-    const Translator& translator = Translator::instance();
     controller->setInterfaceLanguage(translator.currentLanguage());
     QObject::connect(&translator, &Translator::currentLanguageChanged, controller.get(),
                      &WorkspaceController::setInterfaceLanguage);
@@ -104,6 +128,10 @@ int run(QApplication& app) {
     TitleBarThemeFilter titleBarTheme(windowHandle);
     app.installNativeEventFilter(&titleBarTheme);
 #endif
+    QObject::connect(&window, &MainWindow::firstFrameShown, [beforeFirstFrame] {
+        QObject::disconnect(beforeFirstFrame);
+        registerFallbackFaces();
+    });
     window.show();
     // The application's title goes to the platform as its description. Qt appends a display name
     // to the captions of windows made after it is set, so it is set once the main window exists:

@@ -4,6 +4,8 @@
 #include "app/ui/export/save_file_dialog.h"
 #include "app/ui/workspace/workspace.h"
 
+#include <QTimer>
+
 namespace ventrale {
 
 MainWindow::MainWindow(WorkspaceController& controller, QWidget* parent)
@@ -22,6 +24,15 @@ void MainWindow::bringToFront() {
         show();
     raise();
     activateWindow();
+}
+
+// The window paints before its children, and the frame goes to the screen once they all have.
+void MainWindow::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    if (m_painted)
+        return;
+    m_painted = true;
+    QTimer::singleShot(0, this, &MainWindow::firstFrameShown);
 }
 
 } // namespace ventrale

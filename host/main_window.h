@@ -18,6 +18,16 @@ public:
 
     // Shows the window in front of the others, restored when it was minimised.
     void bringToFront();
+
+Q_SIGNALS:
+    // Once, when the first frame the window painted is on screen.
+    void firstFrameShown();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_painted = false;
 };
 
 } // namespace ventrale

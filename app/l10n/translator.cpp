@@ -107,6 +107,11 @@ QString Translator::currentLanguage() const {
     return m_currentLanguage;
 }
 
+QStringList Translator::translations() const {
+    const QMutexLocker lock(&m_mutex);
+    return m_catalogue ? QStringList(m_catalogue->values()) : QStringList();
+}
+
 bool Translator::languageMenuEnabled() const {
     return m_languageMenuEnabled;
 }

@@ -53,6 +53,8 @@ public:
     static Translator& instance();
 
     QString currentLanguage() const;
+    // The texts of the catalogue in force, as the interface shows them; none for English.
+    QStringList translations() const;
     bool languageMenuEnabled() const;
 
     // Looks source up in the catalogue in force and fills the placeholders; see translate.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QRawFont>
 #include <QResource>
 #include <QStringList>
 
@@ -16,10 +17,12 @@ namespace {
 
 constexpr auto interfaceFamily = "Public Sans";
 
+} // namespace
+
 // Public Sans is named for Devanagari and Bengali text too, so that Qt takes it first for them as
 // for every other script and fills in the glyphs from the fallback faces, instead of refusing it
 // with a message on standard error each time such text is laid out.
-void registerPublicSans() {
+void registerInterfaceFonts() {
     for (const char* face : {"Regular", "SemiBold", "Bold", "ExtraBold"}) {
         QFile file(
             QStringLiteral(":/packages/korvani_core/fonts/PublicSans-%1.ttf").arg(QLatin1String(face)));
@@ -31,7 +34,11 @@ void registerPublicSans() {
 
 // Scripts Public Sans lacks are drawn with the faces the PDF uses, so that every language shows on a
 // machine without fonts of its own. They are stored uncompressed and read in place.
-void registerFallbackFonts() {
+void registerFallbackFaces() {
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     initFallbackFaces();
     QStringList families;
     QDirIterator faces(QStringLiteral(":/packages/korvani_core/fonts"), {QStringLiteral("Noto*")},
@@ -49,11 +56,12 @@ void registerFallbackFonts() {
     QFont::insertSubstitutions(QString::fromLatin1(interfaceFamily), families);
 }
 
-} // namespace
-
-void registerInterfaceFonts() {
-    registerPublicSans();
-    registerFallbackFonts();
+bool interfaceFaceCovers(const QString& text) {
+    const QRawFont face = QRawFont::fromFont(interfaceFont(14));
+    for (const char32_t character : text.toUcs4())
+        if (character > U' ' && !face.supportsCharacter(character))
+            return false;
+    return true;
 }
 
 QFont interfaceFont(int pixelSize, int weight) {

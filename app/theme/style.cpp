@@ -66,9 +66,11 @@ void applyScheme(QApplication& app, const ColourScheme& scheme, bool withStyleSh
 
 } // namespace
 
-void installApplicationStyle(QApplication& app) {
+void installApplicationStyle(QApplication& app, FallbackFaces fallbackFaces) {
     ThemeManager& theme = ThemeManager::instance(); // reads the platform palette before it is replaced
     registerInterfaceFonts();
+    if (fallbackFaces == FallbackFaces::WithStyle)
+        registerFallbackFaces();
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(fusion);
     const QFont font = interfaceFont(14);

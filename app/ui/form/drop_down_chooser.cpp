@@ -35,12 +35,21 @@ constexpr int listGap = 4;
 constexpr int checkSize = 20;
 constexpr int checkPadding = 12;
 
-// Rows drawn by the style sheet, with a check mark at the trailing end of the chosen item.
+// Rows drawn by the style sheet, with a check mark at the trailing end of the chosen item. The
+// hidden list lays itself out again at every change of style while the form is built; its rows are
+// measured, each item's text shaped in its script's face, only once the list is first to open.
 class CheckedRowDelegate : public QStyledItemDelegate {
 public:
     explicit CheckedRowDelegate(QComboBox* combo)
         : QStyledItemDelegate(combo)
         , m_combo(combo) {}
+
+    void startMeasuring() { m_measuring = true; }
+    bool measuring() const { return m_measuring; }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return m_measuring ? QStyledItemDelegate::sizeHint(option, index) : QSize();
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -56,6 +65,7 @@ public:
 
 private:
     QComboBox* m_combo;
+    bool m_measuring = false;
 };
 
 // Opens its list under the field rather than over it, so the field and its label stay in view,
@@ -67,6 +77,10 @@ public:
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 
     void showPopup() override {
+        if (auto* rows = static_cast<CheckedRowDelegate*>(itemDelegate()); !rows->measuring()) {
+            rows->startMeasuring();
+            view()->doItemsLayout();
+        }
         QComboBox::showPopup();
         QWidget* list = view()->window();
         if (list == window())

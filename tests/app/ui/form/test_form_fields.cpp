@@ -6,6 +6,7 @@
 #include "app/ui/rows/form_row_card.h"
 #include "app/ui/style/document_language_chooser.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void pickerOpensOnTheStoredDateWithinRange();
     void confirmedDateIsWrittenAndCancelChangesNothing();
     void currencyChooserOffersTheEightCodesAndWritesTheChoice();
+    void languageListOpensWithEveryRowAtItsFullSize();
     void fieldsReadOutTheirNameRoleAndValue_data();
     void fieldsReadOutTheirNameRoleAndValue();
     void dateFieldPressActionOpensThePicker();
@@ -392,6 +394,30 @@ void TestFormFields::currencyChooserOffersTheEightCodesAndWritesTheChoice() {
     QVERIFY(!wheel.isAccepted());
     QCOMPARE(chooser.code(), QStringLiteral("EUR"));
     QCOMPARE(edits.texts.size(), 1);
+}
+
+// The rows are measured only when the list first opens; open, each is as tall as the style sheet
+// makes it and wide enough for its language's name.
+void TestFormFields::languageListOpensWithEveryRowAtItsFullSize() {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* chooser = new DocumentLanguageChooser(QStringLiteral("ja"), {});
+    layout->addWidget(chooser);
+    window.resize(360, 200);
+    window.setStyleSheet(QStringLiteral("QWidget { color: black; }")); // one more change of style
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QComboBox* combo = chooser->comboBox();
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    for (int row = 0; row < combo->count(); ++row) {
+        const QModelIndex index = combo->model()->index(row, 0);
+        const QSize text = list->fontMetrics().size(0, combo->itemText(row));
+        QVERIFY2(list->visualRect(index).height() >= 40, qPrintable(combo->itemText(row)));
+        QVERIFY2(list->sizeHintForIndex(index).width() >= text.width(), qPrintable(combo->itemText(row)));
+    }
+    combo->hidePopup();
 }
 
 void TestFormFields::cardsStackTheirFieldsAtFullWidth_data() {
