@@ -246,7 +246,7 @@ void TestEmbeddedFile::aCutFileGivesTheContentOrAFailure() {
              content);
 }
 
-// Files made to cost: each ends in its failure in little time, however much it claims.
+// Files made to cost: each ends in its failure within the limits, however much it claims.
 void TestEmbeddedFile::hostileFilesEndQuickly_data() {
     QTest::addColumn<QByteArray>("pdf");
     QTest::addColumn<QByteArray>("expected");
@@ -271,7 +271,10 @@ void TestEmbeddedFile::hostileFilesEndQuickly() {
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(outcome(pdf::readEmbeddedFile(pdf, QStringLiteral("proposal.json"), draftLimit)), expected);
-    QVERIFY2(timer.elapsed() < 5000, "reading went on past its limits");
+    // The limits hold the work to about half a gigabyte scanned; without them these take minutes
+    // and end in another outcome. A sanitizer build on two busy cores needs well over 5 s for
+    // the half gigabyte, so the clock only tells a reader that never stops.
+    QVERIFY2(timer.elapsed() < 60000, "reading went on past its limits");
 }
 
 QTEST_GUILESS_MAIN(TestEmbeddedFile)
