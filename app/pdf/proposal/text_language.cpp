@@ -1,6 +1,8 @@
 #include "app/pdf/proposal/text_language.h"
 
 #include <QChar>
+#include <QList>
+#include <QString>
 
 #include <algorithm>
 #include <array>
