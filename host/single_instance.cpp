@@ -35,6 +35,8 @@ constexpr std::chrono::milliseconds lockWriteTime = std::chrono::milliseconds(30
 constexpr std::chrono::milliseconds replaceWaitTime = std::chrono::seconds(1);
 // Between two tries to reach a running program that does not listen yet.
 constexpr unsigned long connectRetryMs = 20;
+// How long the running program's first answer is waited for before it is asked again.
+constexpr std::chrono::milliseconds firstAnswerWait = std::chrono::milliseconds(500);
 
 QString cleanFolder(const QString& folder) {
     return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
@@ -226,6 +228,24 @@ void SingleInstance::listen() {
 
 bool SingleInstance::askRunningToActivate() {
     const QDeadlineTimer deadline(m_answerTimeout);
+    // A connection can be lost before the running program takes it (wine's pipes lose one now and
+    // then when it starts to listen at that moment): one that stays silent while it is open is
+    // given up for a new one, waited on twice as long each time. A program that is only slow to
+    // answer is then asked more than once, and comes to the front all the same.
+    for (std::chrono::milliseconds patience = firstAnswerWait;; patience *= 2) {
+        switch (askOnce(deadline, std::min(deadline, QDeadlineTimer(patience)))) {
+        case Answer::Activated:
+            return true;
+        case Answer::Other:
+            return false;
+        case Answer::None:
+            if (deadline.hasExpired())
+                return false;
+        }
+    }
+}
+
+SingleInstance::Answer SingleInstance::askOnce(QDeadlineTimer deadline, QDeadlineTimer answerDeadline) {
     QLocalSocket socket;
     socket.setReadBufferSize(activatedAnswer.size());
     // When two start at once, the one that took the lock may not listen yet.
@@ -234,20 +254,24 @@ bool SingleInstance::askRunningToActivate() {
         if (socket.waitForConnected(int(deadline.remainingTime())))
             break;
         if (deadline.hasExpired())
-            return false;
+            return Answer::None;
         QThread::msleep(connectRetryMs);
     }
+    // Unanswered while the connection stays open: asked again on a new one.
+    const auto silent = [&socket] {
+        return socket.state() == QLocalSocket::ConnectedState ? Answer::None : Answer::Other;
+    };
     socket.write(activateRequest);
-    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-        return false;
+    if (!socket.waitForBytesWritten(int(answerDeadline.remainingTime())))
+        return silent();
     // The one answer accepted, read no further than its length.
     QByteArray answer;
     while (!answer.endsWith('\n') && answer.size() < activatedAnswer.size()) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(deadline.remainingTime())))
-            return false;
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(answerDeadline.remainingTime())))
+            return silent();
         answer += socket.read(activatedAnswer.size() - answer.size());
     }
-    return answer == activatedAnswer;
+    return answer == activatedAnswer ? Answer::Activated : Answer::Other;
 }
 
 } // namespace ventrale

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
@@ -59,6 +60,9 @@ private:
     void keepLockPrivate();
     void listen();
     bool askRunningToActivate();
+    enum class Answer { Activated, Other, None };
+    // One request on a new connection, made until deadline and answered until answerDeadline.
+    Answer askOnce(QDeadlineTimer deadline, QDeadlineTimer answerDeadline);
 
     QString m_folder;
     std::chrono::milliseconds m_answerTimeout;

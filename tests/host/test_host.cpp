@@ -94,8 +94,9 @@ bool lockIsOurs(const QString& path) {
     return QLockFile(path).getLockInfo(&pid, nullptr, nullptr) && pid == QCoreApplication::applicationPid();
 }
 
-// Listens under a name and sends the same reply to everyone who connects: the running program's
-// exact answer, or what another program that took the name gives.
+// Listens under a name and sends the same reply to everyone who connects, once their request has
+// come: the running program's exact answer, or what another program that took the name gives.
+// Closing before the request has come would make the asker's write fail, not its reading.
 class Listener : public QObject {
 public:
     enum class Then { StayOpen, Close, Repeat };
@@ -113,9 +114,14 @@ public:
                         if (socket->bytesToWrite() == 0)
                             socket->write(m_reply);
                     });
-                socket->write(m_reply);
-                if (m_then == Then::Close)
-                    socket->disconnectFromServer();
+                connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+                    if (!socket->canReadLine())
+                        return;
+                    socket->readAll();
+                    socket->write(m_reply);
+                    if (m_then == Then::Close)
+                        socket->disconnectFromServer();
+                });
             }
         });
     }
