@@ -5,6 +5,7 @@
 #include "app/pdf/proposal/fonts.h"
 #include "app/pdf/proposal/proposal_pdf.h"
 #include "tests/app/pdf/reader/attached_pdf.h"
+#include "tests/start_with_retries.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,8 +44,7 @@ Run runTool(const QStringList& arguments, const QString& folder, const QByteArra
         setrlimit(RLIMIT_STACK, &stack);
     });
 #endif
-    process.start(QStringLiteral(VENTRALE_BIN_DIR "/ventrale-pdf"), arguments);
-    if (!process.waitForStarted())
+    if (!testing::startWithRetries(process, QStringLiteral(VENTRALE_BIN_DIR "/ventrale-pdf"), arguments))
         return {};
     process.write(input);
     process.closeWriteChannel();

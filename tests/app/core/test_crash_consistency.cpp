@@ -1,4 +1,5 @@
 #include "controller_fixture.h"
+#include "tests/start_with_retries.h"
 
 #include "app/storage/saved_documents.h"
 
@@ -32,9 +33,8 @@ private Q_SLOTS:
         int killsWithAnEntry = 0;
         for (int round = 0; round < 40; ++round) {
             QProcess switcher;
-            switcher.start(QStringLiteral(VENTRALE_BIN_DIR "/proposal_switcher"),
-                           {f.base.path(), QString::number(random.generate())});
-            QVERIFY(switcher.waitForStarted());
+            QVERIFY(testing::startWithRetries(switcher, QStringLiteral(VENTRALE_BIN_DIR "/proposal_switcher"),
+                                              {f.base.path(), QString::number(random.generate())}));
             QThread::msleep(random.bounded(60, 300));
             switcher.kill();
             QVERIFY(switcher.waitForFinished());

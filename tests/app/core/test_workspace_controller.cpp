@@ -192,19 +192,23 @@ private Q_SLOTS:
     void preciseTimerIsRestartableAndSingleShot() {
         int fired = 0;
         const std::unique_ptr<OneShotTimer> timer = makePreciseTimer([&] { ++fired; });
-        timer->setInterval(20ms);
+        // Long enough that the short waits below end well before it, on a loaded machine too.
+        constexpr auto interval = 500ms;
+        timer->setInterval(interval);
         timer->start();
         timer->stop();
-        QTest::qWait(60);
+        QTest::qWait(600);
         QCOMPARE(fired, 0);
-        QElapsedTimer clock;
-        clock.start();
         timer->start();
-        QTest::qWait(10);
+        QTest::qWait(50);
+        QCOMPARE(fired, 0);
+        QElapsedTimer sinceRestart;
+        sinceRestart.start();
         timer->start();
-        QVERIFY(QTest::qWaitFor([&] { return fired > 0; }, 3000));
-        QVERIFY2(clock.elapsed() >= 30, qPrintable(QString::number(clock.elapsed())));
-        QTest::qWait(60);
+        QVERIFY(QTest::qWaitFor([&] { return fired > 0; }, 5000));
+        QVERIFY2(sinceRestart.elapsed() >= interval.count(),
+                 qPrintable(QString::number(sinceRestart.elapsed())));
+        QTest::qWait(600);
         QCOMPARE(fired, 1);
     }
 

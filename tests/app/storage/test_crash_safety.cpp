@@ -1,5 +1,6 @@
 #include "app/storage/document_store.h"
 #include "crash_texts.h"
+#include "tests/start_with_retries.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,17 +16,10 @@ using namespace ventrale;
 
 namespace {
 
-// Starts the writer child. wine now and then fails to create a process while other tests start and
-// kill theirs; what is tested here is what a killed writer leaves, so a failed start is tried again.
+// Starts the writer child, which writes documents from firstIndex on until it is killed.
 bool startWriter(QProcess& writer, const QString& folder, int firstIndex) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        writer.start(QStringLiteral(VENTRALE_BIN_DIR "/store_write_loop"),
-                     {folder, QString::number(firstIndex)});
-        if (writer.waitForStarted())
-            return true;
-        qWarning("the writer did not start: %s", qPrintable(writer.errorString()));
-    }
-    return false;
+    return testing::startWithRetries(writer, QStringLiteral(VENTRALE_BIN_DIR "/store_write_loop"),
+                                     {folder, QString::number(firstIndex)});
 }
 
 } // namespace
