@@ -46,8 +46,15 @@ void DocumentWriter::useGlyph(const font::FontProgram& font, uint16_t glyph, QSt
 
 bool DocumentWriter::extractsAs(const font::FontProgram& font, uint16_t glyph, QStringView text) const {
     for (const FontUse& use : m_fonts) {
-        if (use.program.get() == &font)
-            return glyph < use.texts.size() && use.texts[glyph] == text;
+        if (use.program.get() != &font)
+            continue;
+        if (glyph >= use.texts.size())
+            return false;
+        // Most glyphs stand for one character: compared here, without a call into Qt.
+        const QString& recorded = use.texts[glyph];
+        if (recorded.size() != text.size())
+            return false;
+        return text.size() == 1 ? recorded.front() == text.front() : recorded == text;
     }
     return text.isEmpty();
 }

@@ -10,7 +10,7 @@ namespace ventrale::pdf {
 char* writeNumber(char* out, double value) {
     if (!std::isfinite(value))
         value = 0;
-    const double scaled = std::round(value * 10000);
+    const double scaled = roundHalfAway(value * 10000);
     if (std::abs(scaled) >= 9e15) {
         // Far beyond any page: whole units are plenty.
         auto [end, ec] =
