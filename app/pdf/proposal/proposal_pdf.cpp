@@ -164,6 +164,9 @@ hb_language_t readerLanguage(const Proposal& p, const QString& interfaceLanguage
     bool hangul = false;
     const auto scan = [&hangul](const QString& text) {
         for (QChar c : text) {
+            // Hangul starts at U+1100, kana later still: most text needs no look at its script.
+            if (c.unicode() < 0x1100)
+                continue;
             const QChar::Script script = c.script();
             if (script == QChar::Script_Hiragana || script == QChar::Script_Katakana)
                 return true;
