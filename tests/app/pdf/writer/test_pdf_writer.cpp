@@ -63,6 +63,24 @@ private Q_SLOTS:
         QCOMPARE(number(value), text);
     }
 
+    // Numbers come out as printf writes them to four decimals, trailing zeros and a bare point
+    // dropped, across the sizes a page has.
+    void numbersAsPrintfWritesThem() {
+        for (double start : {0.0, 9.5, -9.5, 99.99, 595.2756, -841.89, 12345.678, 1e9 + 0.25}) {
+            for (int step = -300; step <= 300; ++step) {
+                const double value = start + step * 0.00037;
+                QByteArray expected = QString::asprintf("%.4f", std::round(value * 10000) / 10000).toLatin1();
+                while (expected.endsWith('0'))
+                    expected.chop(1);
+                if (expected.endsWith('.'))
+                    expected.chop(1);
+                if (expected == "-0")
+                    expected = "0";
+                QCOMPARE(number(value), expected);
+            }
+        }
+    }
+
     // The rounding numbers are written with is std::round's, halves away from zero, at every
     // magnitude a page has and beyond.
     void roundingAsTheLibraryRounds_data() {
