@@ -113,17 +113,23 @@ void appendTextLiteral(QByteArray& out, const QString& text) {
     out += ')';
 }
 
-QByteArray utf16Hex(QStringView text) {
+void appendUtf16Hex(QByteArray& out, QStringView text) {
     static constexpr char digits[] = "0123456789ABCDEF";
-    QByteArray out;
-    out.reserve(text.size() * 4);
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * 4);
+    char* p = out.data() + start;
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        out += digits[(u >> 12) & 0xf];
-        out += digits[(u >> 8) & 0xf];
-        out += digits[(u >> 4) & 0xf];
-        out += digits[u & 0xf];
+        *p++ = digits[(u >> 12) & 0xf];
+        *p++ = digits[(u >> 8) & 0xf];
+        *p++ = digits[(u >> 4) & 0xf];
+        *p++ = digits[u & 0xf];
     }
+}
+
+QByteArray utf16Hex(QStringView text) {
+    QByteArray out;
+    appendUtf16Hex(out, text);
     return out;
 }
 

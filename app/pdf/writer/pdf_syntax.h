@@ -35,6 +35,7 @@ void appendTextLiteral(QByteArray& out, const QString& text);
 
 // Four hex digits per UTF-16 unit, upper case.
 QByteArray utf16Hex(QStringView text);
+void appendUtf16Hex(QByteArray& out, QStringView text);
 
 // A name: "/" and the bytes, each one that is not a regular character written as "#" and two hex
 // digits ("application/json" is /application#2Fjson).
