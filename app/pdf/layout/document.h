@@ -78,7 +78,7 @@ struct DocumentInfo {
     QString producer{};
     QString creationDate{};
     QString language{};
-    QByteArray rgbProfile{};
+    QByteArray deflatedRgbProfile{}; // a zlib stream
     std::vector<Attachment> attachments{};
 };
 

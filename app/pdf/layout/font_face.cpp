@@ -32,19 +32,24 @@ hb_buffer_t* threadShapingBuffer() {
 } // namespace
 
 hb_shape_plan_t* FontFace::shapePlan(const hb_segment_properties_t& properties) const {
-    const QByteArray key = QByteArray::number(uint(properties.script)) + ' ' +
-                           QByteArray::number(uint(properties.direction)) + ' ' +
-                           hb_language_to_string(properties.language);
+    const auto find = [&]() -> hb_shape_plan_t* {
+        for (const auto& [kept, plan] : m_plans) {
+            if (hb_segment_properties_equal(&kept, &properties))
+                return plan.get();
+        }
+        return nullptr;
+    };
     {
         std::shared_lock lock(m_mutex);
-        if (auto it = m_plans.find(key); it != m_plans.end())
-            return it->second.get();
+        if (hb_shape_plan_t* plan = find())
+            return plan;
     }
     std::unique_lock lock(m_mutex);
-    auto& plan = m_plans[key];
-    if (!plan)
-        plan.reset(hb_shape_plan_create_cached(m_program->face(), &properties, &kerning, 1, nullptr));
-    return plan.get();
+    if (hb_shape_plan_t* plan = find())
+        return plan;
+    m_plans.emplace_back(properties,
+                         hb_shape_plan_create_cached(m_program->face(), &properties, &kerning, 1, nullptr));
+    return m_plans.back().second.get();
 }
 
 std::shared_ptr<const ShapedText> FontFace::shapeNow(QStringView text, const ShapingContext& context) const {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <shared_mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ventrale::layout {
@@ -68,8 +69,9 @@ private:
 
     mutable std::shared_mutex m_mutex;
     // HarfBuzz looks a plan up anew for every call; for one-word texts that lookup costs as much as
-    // the shaping, so each face keeps its plans, one per script, direction and language.
-    mutable std::unordered_map<QByteArray, font::HbShapePlan> m_plans;
+    // the shaping, so each face keeps its plans, one per script, direction and language: a few, looked
+    // through in turn.
+    mutable std::vector<std::pair<hb_segment_properties_t, font::HbShapePlan>> m_plans;
     struct TextHash {
         using is_transparent = void;
         std::size_t operator()(QStringView text) const { return qHash(text); }

@@ -12,7 +12,7 @@ QByteArray writeDocument(const layout::Document& document) {
         attachments.push_back({a.name, a.mediaType, a.relationship, a.description, a.data});
     return paintPages(layout::layoutPages(document.flow),
                       {info.title, info.author, info.creator, info.producer, info.creationDate, info.language,
-                       info.rgbProfile, std::move(attachments)});
+                       info.deflatedRgbProfile, std::move(attachments)});
 }
 
 } // namespace ventrale::paint

@@ -14,13 +14,7 @@ namespace {
 
 const QString fontFolder = QStringLiteral(":/packages/korvani_core/fonts/");
 
-layout::FaceHandle readFace(const char* fileName) {
-    QFile file(fontFolder + QLatin1String(fileName));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(std::string("cannot read the font ") + fileName);
-    QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        throw std::runtime_error(std::string("empty font ") + fileName);
+layout::FaceHandle faceFrom(const QByteArray& bytes, const char* fileName) {
     try {
         return layout::FontFace::fromBytes(bytes);
     } catch (const std::invalid_argument&) {
@@ -28,16 +22,28 @@ layout::FaceHandle readFace(const char* fileName) {
     }
 }
 
-// A fallback face, read in place: the resource is stored uncompressed and lives as long as the
-// program, so the face's bytes are not copied.
+// A face read in place when its resource is stored uncompressed, as ours are: resources live as
+// long as the program, so the face's bytes need no copy. A compressed one is read into a copy.
+layout::FaceHandle readFace(const char* fileName) {
+    const QString path = fontFolder + QLatin1String(fileName);
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression &&
+        resource.size() > 0)
+        return faceFrom(QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                                qsizetype(resource.size())),
+                        fileName);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(std::string("cannot read the font ") + fileName);
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        throw std::runtime_error(std::string("empty font ") + fileName);
+    return faceFrom(bytes, fileName);
+}
+
 layout::FaceHandle readFallbackFace(const char* fileName) {
     initFallbackFaces();
-    const QResource resource(fontFolder + QLatin1String(fileName));
-    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression ||
-        resource.size() == 0)
-        return readFace(fileName);
-    return layout::FontFace::fromBytes(
-        QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size())));
+    return readFace(fileName);
 }
 
 std::shared_ptr<const layout::FallbackFaces> fallbackFaces(bool bold) {

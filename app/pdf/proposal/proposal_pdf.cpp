@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QResource>
 
 namespace ventrale {
 
@@ -164,6 +165,9 @@ hb_language_t readerLanguage(const Proposal& p, const QString& interfaceLanguage
     bool hangul = false;
     const auto scan = [&hangul](const QString& text) {
         for (QChar c : text) {
+            // Hangul starts at U+1100, kana later still: most text needs no look at its script.
+            if (c.unicode() < 0x1100)
+                continue;
             const QChar::Script script = c.script();
             if (script == QChar::Script_Hiragana || script == QChar::Script_Katakana)
                 return true;
@@ -198,11 +202,20 @@ layout::TextDirection readerDirection(const QString& documentLanguage) {
                                                                         : layout::TextDirection::LeftToRight;
 }
 
-// The ICC profile of sRGB among the assets, read once.
-const QByteArray& srgbProfile() {
+// The ICC profile of sRGB among the assets as a zlib stream, compressed when the programs were
+// built: the resource compiler stores it so, after four bytes of its uncompressed length.
+// Compressed here, once, should a resource come uncompressed.
+const QByteArray& deflatedSrgbProfile() {
     static const QByteArray profile = [] {
-        QFile file(QStringLiteral(":/color/sRGB.icc"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const QString path = QStringLiteral(":/color/sRGB.icc");
+        const QResource resource(path);
+        constexpr qsizetype lengthBytes = 4;
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::ZlibCompression &&
+            resource.size() > lengthBytes)
+            return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()) + lengthBytes,
+                                           qsizetype(resource.size()) - lengthBytes);
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? qCompress(file.readAll(), 9).mid(lengthBytes) : QByteArray();
     }();
     return profile;
 }
@@ -523,7 +536,7 @@ QByteArray buildProposalPdf(const Proposal& proposal, const ProposalFonts& fonts
         .creationDate = QStringLiteral("D:") +
                         creationTime.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral("Z"),
         .language = texts.language(),
-        .rgbProfile = srgbProfile(),
+        .deflatedRgbProfile = deflatedSrgbProfile(),
         .attachments = {source},
     };
     document.flow = pageFlow(build);

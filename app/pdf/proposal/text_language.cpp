@@ -36,14 +36,27 @@ const std::array<ScriptLanguage, 8> scriptLanguages{{
 }};
 
 // The one script of the text's letters (Japanese and Korean as above), or Script_Unknown when it
-// has several or none, or Arabic letters that the Arabic alphabet lacks.
+// has several or none, or Arabic letters that the Arabic alphabet lacks. A Latin letter ends the
+// look at once: no language here is written in Latin letters, alone or beside others, and most
+// texts are all ASCII.
 QChar::Script scriptOf(const QString& text) {
     std::set<QChar::Script> scripts;
-    for (const char32_t c : text.toUcs4()) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        if (unit < 0x80) {
+            if ((unit | 0x20) >= u'a' && (unit | 0x20) <= u'z')
+                return QChar::Script_Latin;
+            continue;
+        }
+        char32_t c = unit;
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(unit, text.at(++i).unicode());
         const QChar::Script script = QChar::script(c);
         if (script == QChar::Script_Common || script == QChar::Script_Inherited ||
             script == QChar::Script_Unknown)
             continue;
+        if (script == QChar::Script_Latin)
+            return QChar::Script_Latin;
         // Letters from U+0671 on are those of the languages that write Arabic letters with more.
         if (script == QChar::Script_Arabic && c >= 0x0671)
             return QChar::Script_Unknown;

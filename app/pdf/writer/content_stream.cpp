@@ -15,37 +15,36 @@ constexpr double kappa = 0.5522847498;
 
 } // namespace
 
-void ContentStream::appendNumbers(std::initializer_list<double> values) {
+void ContentStream::appendOperation(std::initializer_list<double> values, std::string_view op) {
     // Written into a buffer and appended at once: an append costs more than writing a number.
     constexpr std::size_t mostNumbers = 6;
-    char buffer[mostNumbers * (maxNumberLength + 1)];
-    Q_ASSERT(values.size() <= mostNumbers);
+    constexpr std::size_t longestOperator = 8;
+    char buffer[mostNumbers * (maxNumberLength + 1) + longestOperator];
+    Q_ASSERT(values.size() <= mostNumbers && op.size() <= longestOperator);
     char* p = buffer;
     for (double value : values) {
         p = writeNumber(p, value);
         *p++ = ' ';
     }
+    std::memcpy(p, op.data(), op.size());
+    p += op.size();
     m_bytes.append(buffer, p - buffer);
 }
 
 void ContentStream::setFillColor(double red, double green, double blue) {
-    appendNumbers({red, green, blue});
-    m_bytes += "rg\n";
+    appendOperation({red, green, blue}, "rg\n");
 }
 
 void ContentStream::setStrokeColor(double red, double green, double blue) {
-    appendNumbers({red, green, blue});
-    m_bytes += "RG\n";
+    appendOperation({red, green, blue}, "RG\n");
 }
 
 void ContentStream::setLineWidth(double width) {
-    appendNumbers({width});
-    m_bytes += "w\n";
+    appendOperation({width}, "w\n");
 }
 
 void ContentStream::appendRectangle(const PdfRect& rect) {
-    appendNumbers({rect.x, rect.y, rect.width, rect.height});
-    m_bytes += "re\n";
+    appendOperation({rect.x, rect.y, rect.width, rect.height}, "re\n");
 }
 
 void ContentStream::appendRoundedRectangle(const PdfRect& rect, double radius) {
@@ -59,24 +58,15 @@ void ContentStream::appendRoundedRectangle(const PdfRect& rect, double radius) {
     const double right = rect.x + rect.width;
     const double top = rect.y + rect.height;
     const double k = r * kappa;
-    appendNumbers({left + r, bottom});
-    m_bytes += "m\n";
-    appendNumbers({right - r, bottom});
-    m_bytes += "l\n";
-    appendNumbers({right - r + k, bottom, right, bottom + r - k, right, bottom + r});
-    m_bytes += "c\n";
-    appendNumbers({right, top - r});
-    m_bytes += "l\n";
-    appendNumbers({right, top - r + k, right - r + k, top, right - r, top});
-    m_bytes += "c\n";
-    appendNumbers({left + r, top});
-    m_bytes += "l\n";
-    appendNumbers({left + r - k, top, left, top - r + k, left, top - r});
-    m_bytes += "c\n";
-    appendNumbers({left, bottom + r});
-    m_bytes += "l\n";
-    appendNumbers({left, bottom + r - k, left + r - k, bottom, left + r, bottom});
-    m_bytes += "c\nh\n";
+    appendOperation({left + r, bottom}, "m\n");
+    appendOperation({right - r, bottom}, "l\n");
+    appendOperation({right - r + k, bottom, right, bottom + r - k, right, bottom + r}, "c\n");
+    appendOperation({right, top - r}, "l\n");
+    appendOperation({right, top - r + k, right - r + k, top, right - r, top}, "c\n");
+    appendOperation({left + r, top}, "l\n");
+    appendOperation({left + r - k, top, left, top - r + k, left, top - r}, "c\n");
+    appendOperation({left, bottom + r}, "l\n");
+    appendOperation({left, bottom + r - k, left + r - k, bottom, left + r, bottom}, "c\nh\n");
 }
 
 void ContentStream::fill() {
@@ -91,16 +81,13 @@ void ContentStream::showGlyphs(const QByteArray& fontName, double size, double l
                                double y, std::span<const PlacedGlyph> glyphs) {
     if (glyphs.empty() || size <= 0)
         return;
-    m_bytes += "BT\n/" + fontName + ' ';
-    appendNumbers({size});
-    m_bytes += "Tf\n";
+    m_bytes.append("BT\n/").append(fontName).append(' ');
+    appendOperation({size}, "Tf\n");
     if (letterSpacing != m_letterSpacing) {
-        appendNumbers({letterSpacing});
-        m_bytes += "Tc\n";
+        appendOperation({letterSpacing}, "Tc\n");
         m_letterSpacing = letterSpacing;
     }
-    appendNumbers({x, y});
-    m_bytes += "Td\n[<";
+    appendOperation({x, y}, "Td\n[<");
 
     // Written straight into the stream's buffer: text is most of a page's operators.
     static constexpr char digits[] = "0123456789ABCDEF";
@@ -118,14 +105,14 @@ void ContentStream::showGlyphs(const QByteArray& fontName, double size, double l
             static constexpr char closeArray[] = ">] TJ\n";
             std::memcpy(p, closeArray, sizeof closeArray - 1);
             p += sizeof closeArray - 1;
-            p = writeNumber(p, std::round(glyph.rise * 1000) / 1000);
+            p = writeNumber(p, roundHalfAway(glyph.rise * 1000) / 1000);
             static constexpr char setRise[] = " Ts\n[<";
             std::memcpy(p, setRise, sizeof setRise - 1);
             p += sizeof setRise - 1;
             rise = glyph.rise;
         }
         // TJ numbers are thousandths of the text size, positive to the left.
-        const double adjustment = std::round((pen - glyph.x) / size * 1000 * 10) / 10;
+        const double adjustment = roundHalfAway((pen - glyph.x) / size * 1000 * 10) / 10;
         if (adjustment != 0) {
             *p++ = '>';
             p = writeNumber(p, adjustment);
@@ -187,9 +174,10 @@ void ContentStream::drawImage(const QByteArray& imageName, const PdfRect& rect, 
     };
     const double* t = turns[orientation >= 1 && orientation <= 8 ? orientation - 1 : 0];
     m_bytes += "q\n";
-    appendNumbers({rect.width * t[0], rect.height * t[1], rect.width * t[2], rect.height * t[3],
-                   rect.x + rect.width * t[4], rect.y + rect.height * t[5]});
-    m_bytes += "cm\n/" + imageName + " Do\nQ\n";
+    appendOperation({rect.width * t[0], rect.height * t[1], rect.width * t[2], rect.height * t[3],
+                     rect.x + rect.width * t[4], rect.y + rect.height * t[5]},
+                    "cm\n/");
+    m_bytes.append(imageName).append(" Do\nQ\n");
 }
 
 } // namespace ventrale::pdf

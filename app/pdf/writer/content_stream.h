@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace ventrale::pdf {
 
@@ -62,7 +63,8 @@ public:
     const QByteArray& bytes() const { return m_bytes; }
 
 private:
-    void appendNumbers(std::initializer_list<double> values); // at most six
+    // At most six numbers, each followed by a space, then the operator (at most eight bytes).
+    void appendOperation(std::initializer_list<double> values, std::string_view op);
 
     QByteArray m_bytes;
     double m_letterSpacing = 0; // the Tc in effect: text objects inherit it

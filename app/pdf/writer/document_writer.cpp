@@ -8,7 +8,6 @@
 #include "app/pdf/writer/xmp_metadata.h"
 
 #include <algorithm>
-#include <mutex>
 #include <stdexcept>
 
 namespace ventrale::pdf {
@@ -46,8 +45,15 @@ void DocumentWriter::useGlyph(const font::FontProgram& font, uint16_t glyph, QSt
 
 bool DocumentWriter::extractsAs(const font::FontProgram& font, uint16_t glyph, QStringView text) const {
     for (const FontUse& use : m_fonts) {
-        if (use.program.get() == &font)
-            return glyph < use.texts.size() && use.texts[glyph] == text;
+        if (use.program.get() != &font)
+            continue;
+        if (glyph >= use.texts.size())
+            return false;
+        // Most glyphs stand for one character: compared here, without a call into Qt.
+        const QString& recorded = use.texts[glyph];
+        if (recorded.size() != text.size())
+            return false;
+        return text.size() == 1 ? recorded.front() == text.front() : recorded == text;
     }
     return text.isEmpty();
 }
@@ -75,20 +81,6 @@ void DocumentWriter::addOutlineEntry(const QString& title, int pageIndex, double
 namespace {
 
 constexpr qsizetype smallAttachment = 8 * 1024;
-
-// Every document names the same profile: it is deflated once, not each time the recent streams
-// have moved on.
-QByteArray deflatedProfile(const QByteArray& profile) {
-    static std::mutex mutex;
-    static QByteArray input;
-    static QByteArray output;
-    std::lock_guard lock(mutex);
-    if (input != profile) {
-        output = deflate(profile);
-        input = profile;
-    }
-    return output;
-}
 
 // The object numbers reserved before anything is written, so that every object can name the
 // others.
@@ -301,7 +293,7 @@ QByteArray DocumentWriter::pageEntries(size_t page) const {
 
 QByteArray DocumentWriter::emitArchive(ObjectSink& sink, const DocumentInformation& info,
                                        const std::vector<int>& pages) const {
-    const bool archival = !info.rgbProfile.isEmpty();
+    const bool archival = !info.deflatedRgbProfile.isEmpty();
     const bool tagged = !m_structure.isEmpty();
     QByteArray entries;
     if (archival || tagged) {
@@ -315,7 +307,7 @@ QByteArray DocumentWriter::emitArchive(ObjectSink& sink, const DocumentInformati
     }
     if (archival) {
         const int profile = sink.reserve();
-        sink.stream(profile, "/N 3 /Filter /FlateDecode", deflatedProfile(info.rgbProfile));
+        sink.stream(profile, "/N 3 /Filter /FlateDecode", info.deflatedRgbProfile);
         const int intent = sink.reserve();
         sink.object(intent, "<</Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB "
                             "IEC61966-2.1) /Info (sRGB IEC61966-2.1) /DestOutputProfile " +

@@ -41,7 +41,7 @@ struct DocumentInformation {
     QString producer;
     QString creationDate;
     QString language{};
-    QByteArray rgbProfile{};
+    QByteArray deflatedRgbProfile{}; // a zlib stream, which the file holds as it is
     std::vector<AttachedFile> attachments{};
 };
 

@@ -10,45 +10,41 @@ namespace ventrale::pdf {
 char* writeNumber(char* out, double value) {
     if (!std::isfinite(value))
         value = 0;
-    const double scaled = std::round(value * 10000);
+    const double scaled = roundHalfAway(value * 10000);
     if (std::abs(scaled) >= 9e15) {
         // Far beyond any page: whole units are plenty.
         auto [end, ec] =
             std::to_chars(out, out + maxNumberLength, static_cast<long long>(std::clamp(value, -9e18, 9e18)));
         return ec == std::errc() ? end : out;
     }
-    // Whole ten-thousandths, written without a detour through a formatting library: content streams
-    // hold thousands of numbers.
-    long long units = static_cast<long long>(scaled);
-    char buffer[maxNumberLength];
-    char* end = buffer + sizeof buffer;
-    char* p = end;
-    const bool negative = units < 0;
-    if (negative)
-        units = -units;
-    int fraction = int(units % 10000);
-    units /= 10000;
+    // Whole ten-thousandths, written without a detour through a formatting library, the fraction
+    // two digits at a time: content streams hold thousands of numbers.
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    const long long units = static_cast<long long>(scaled);
+    const unsigned long long magnitude =
+        units < 0 ? 0ull - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
+    char* p = out;
+    // Nothing that rounds to zero is negative.
+    if (units < 0)
+        *p++ = '-';
+    const unsigned long long whole = magnitude / 10000;
+    const unsigned fraction = unsigned(magnitude % 10000);
+    if (whole < 10)
+        *p++ = char('0' + whole);
+    else
+        p = std::to_chars(p, out + maxNumberLength, whole).ptr;
     if (fraction != 0) {
-        int digits = 4;
-        while (fraction % 10 == 0) {
-            fraction /= 10;
-            --digits;
-        }
-        for (int i = 0; i < digits; ++i) {
-            *--p = char('0' + fraction % 10);
-            fraction /= 10;
-        }
-        *--p = '.';
+        *p++ = '.';
+        std::memcpy(p, pairs + 2 * (fraction / 100), 2);
+        std::memcpy(p + 2, pairs + 2 * (fraction % 100), 2);
+        p += 4;
+        while (p[-1] == '0')
+            --p;
     }
-    do {
-        *--p = char('0' + units % 10);
-        units /= 10;
-    } while (units != 0);
-    if (negative && !(p[0] == '0' && p + 1 == end))
-        *--p = '-';
-    const std::size_t length = std::size_t(end - p);
-    std::memcpy(out, p, length);
-    return out + length;
+    return p;
 }
 
 void appendNumber(QByteArray& out, double value) {
@@ -117,17 +113,23 @@ void appendTextLiteral(QByteArray& out, const QString& text) {
     out += ')';
 }
 
-QByteArray utf16Hex(QStringView text) {
+void appendUtf16Hex(QByteArray& out, QStringView text) {
     static constexpr char digits[] = "0123456789ABCDEF";
-    QByteArray out;
-    out.reserve(text.size() * 4);
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * 4);
+    char* p = out.data() + start;
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        out += digits[(u >> 12) & 0xf];
-        out += digits[(u >> 8) & 0xf];
-        out += digits[(u >> 4) & 0xf];
-        out += digits[u & 0xf];
+        *p++ = digits[(u >> 12) & 0xf];
+        *p++ = digits[(u >> 8) & 0xf];
+        *p++ = digits[(u >> 4) & 0xf];
+        *p++ = digits[u & 0xf];
     }
+}
+
+QByteArray utf16Hex(QStringView text) {
+    QByteArray out;
+    appendUtf16Hex(out, text);
     return out;
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cmath>
+
 // The lexical pieces of PDF: numbers, names, strings.
 namespace ventrale::pdf {
 
@@ -13,6 +15,17 @@ inline constexpr int maxNumberLength = 32;
 char* writeNumber(char* out, double value);
 QByteArray number(double value);
 
+// std::round, half away from zero, without the call into the maths library it makes where the
+// processor has no rounding instruction: content streams round thousands of numbers. Exact for
+// |value| < 2^52, where taking off the whole part loses nothing.
+inline double roundHalfAway(double value) {
+    if (!(std::abs(value) < 4503599627370496.0))
+        return value;
+    const double whole = double(static_cast<long long>(value));
+    const double rest = value - whole;
+    return rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole;
+}
+
 // A text string: a literal string with ( ) \ escaped when every character is printable ASCII,
 // otherwise UTF-16BE with a byte-order mark, written in hex.
 QByteArray textString(const QString& text);
@@ -22,6 +35,7 @@ void appendTextLiteral(QByteArray& out, const QString& text);
 
 // Four hex digits per UTF-16 unit, upper case.
 QByteArray utf16Hex(QStringView text);
+void appendUtf16Hex(QByteArray& out, QStringView text);
 
 // A name: "/" and the bytes, each one that is not a regular character written as "#" and two hex
 // digits ("application/json" is /application#2Fjson).

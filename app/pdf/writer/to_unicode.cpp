@@ -20,9 +20,15 @@ QByteArray toUnicodeCMap(const std::vector<uint16_t>& glyphs, const std::vector<
     for (size_t start = 0; start < mapped.size(); start += 100) {
         const size_t end = std::min(mapped.size(), start + 100);
         out += QByteArray::number(qsizetype(end - start)) + " beginbfchar\n";
-        for (size_t i = start; i < end; ++i)
-            out +=
-                '<' + utf16Hex(QString(QChar(mapped[i].first))) + "> <" + utf16Hex(*mapped[i].second) + ">\n";
+        // Written straight into the map: a font has a few hundred entries.
+        for (size_t i = start; i < end; ++i) {
+            const char16_t glyph = mapped[i].first;
+            out += '<';
+            appendUtf16Hex(out, QStringView(&glyph, 1));
+            out += "> <";
+            appendUtf16Hex(out, *mapped[i].second);
+            out += ">\n";
+        }
         out += "endbfchar\n";
     }
     out += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";

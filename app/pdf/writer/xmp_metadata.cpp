@@ -2,7 +2,7 @@
 
 #include "app/pdf/writer/document_writer.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace ventrale::pdf {
 
@@ -22,16 +22,32 @@ QString escaped(const QString& text) {
 } // namespace
 
 QString xmpDate(const QString& pdfDate) {
-    static const QRegularExpression form(
-        QStringLiteral(R"(^D:(\d{4})(\d{2})(\d{2})(\d{2})(\d{2})(\d{2})(?:(Z)|([+-])(\d{2})'(\d{2})'?)?$)"));
-    const QRegularExpressionMatch m = form.match(pdfDate);
-    if (!m.hasMatch())
+    // D:YYYYMMDDHHmmSS, then Z, an offset as +HH'mm or +HH'mm', or nothing (UTC). Read by hand: a
+    // regular expression cost a tenth of a cold build to compile.
+    const QStringView text(pdfDate);
+    const auto digitsAt = [text](qsizetype from, qsizetype count) {
+        if (from + count > text.size())
+            return false;
+        const QStringView part = text.mid(from, count);
+        return std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (!text.startsWith(u"D:") || !digitsAt(2, 14))
         return {};
-    QString date = m.captured(1) + u'-' + m.captured(2) + u'-' + m.captured(3) + u'T' + m.captured(4) + u':' +
-                   m.captured(5) + u':' + m.captured(6);
-    if (!m.captured(8).isEmpty())
-        return date + m.captured(8) + m.captured(9) + u':' + m.captured(10);
-    return date + u'Z';
+    const QStringView zone = text.mid(16);
+    const bool utc = zone.isEmpty() || zone == u"Z";
+    const bool offset = (zone.size() == 6 || (zone.size() == 7 && zone.back() == u'\'')) &&
+                        (zone.front() == u'+' || zone.front() == u'-') && digitsAt(17, 2) &&
+                        zone.at(3) == u'\'' && digitsAt(20, 2);
+    if (!utc && !offset)
+        return {};
+    QString date;
+    date.reserve(25);
+    date.append(text.mid(2, 4)).append(u'-').append(text.mid(6, 2)).append(u'-').append(text.mid(8, 2));
+    date.append(u'T').append(text.mid(10, 2)).append(u':').append(text.mid(12, 2)).append(u':');
+    date.append(text.mid(14, 2));
+    if (utc)
+        return date.append(u'Z');
+    return date.append(zone.first(3)).append(u':').append(zone.mid(4, 2));
 }
 
 QByteArray xmpMetadata(const DocumentInformation& info, bool archival, bool tagged) {

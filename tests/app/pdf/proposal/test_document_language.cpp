@@ -255,20 +255,20 @@ private Q_SLOTS:
     // English, whether the proposal says so, says nothing or names a language there is none of,
     // is one and the same document, to the byte: these are the digests of what the program writes
     // for these proposals, renewed only when the bytes of every document changed on purpose (the
-    // last time: letter-spaced labels are drawn with a copy of their face whose advances hold the
-    // spacing, embedded as a font of its own; the pages draw as before).
+    // last time: the sRGB profile is the stream the resource compiler deflated at zlib's best, 16
+    // bytes shorter; everything else decodes to what it was).
     void englishIsTheDocumentOfOldToTheByte_data() {
         QTest::addColumn<QString>("templateName");
         QTest::addColumn<QByteArray>("digest");
         QTest::newRow("classic") << u"classic"_qs
                                  << QByteArray(
-                                        "4ce56cac7ba5680385567d6758983314774f123e446a0ece859389bedf62b35f");
+                                        "190bb110eab5a257d5a03b0bf7ce7c618417435c94e3d844be73f7a5327a6304");
         QTest::newRow("modern") << u"modern"_qs
                                 << QByteArray(
-                                       "5376b4b7157d301678674bc5f332d2113486d11b5f0dfd6d54e23767fee489a5");
+                                       "06bbb464809c77a8250537db1f5983f9867e4e93f90c6e78d1ae467e3340ee82");
         QTest::newRow("minimal") << u"minimal"_qs
                                  << QByteArray(
-                                        "88d32349eb90ff7d76215855d79e95277c7d61f30eec07d8145ebd6e1afbd8a5");
+                                        "1b03a720fbf9474a5b368c908a3f62c725ba123b523042a639b183e9b14b4212");
     }
     void englishIsTheDocumentOfOldToTheByte() {
         QFETCH(QString, templateName);

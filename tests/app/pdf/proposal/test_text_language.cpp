@@ -33,6 +33,9 @@ private Q_SLOTS:
         QTest::newRow("Latin in Arabic") << u"Acme Creative"_qs << u"ar"_qs << QString();
         QTest::newRow("Cyrillic in English") << u"Москва"_qs << u"en"_qs << QString();
         QTest::newRow("mixed scripts") << u"Acme شركة"_qs << u"en"_qs << QString();
+        QTest::newRow("Latin after Arabic") << u"شركة Acme"_qs << u"en"_qs << QString();
+        QTest::newRow("accented Latin after Greek") << u"Αθήνα é"_qs << u"en"_qs << QString();
+        QTest::newRow("Hebrew with a sign beyond 16 bits") << u"שלום 😀"_qs << u"en"_qs << u"he"_qs;
         QTest::newRow("no letters") << u"42 - 7"_qs << u"en"_qs << QString();
         QTest::newRow("region of the document language") << u"شركة"_qs << u"ar-EG"_qs << QString();
     }

@@ -203,6 +203,10 @@ private Q_SLOTS:
         QTest::newRow("west") << u"D:20251231235959-05'30"_qs << u"2025-12-31T23:59:59-05:30"_qs;
         QTest::newRow("no date") << u"yesterday"_qs << QString();
         QTest::newRow("too short") << u"D:2025"_qs << QString();
+        QTest::newRow("no zone") << u"D:20250301120000"_qs << u"2025-03-01T12:00:00Z"_qs;
+        QTest::newRow("hours of an offset alone") << u"D:20250301120000+01"_qs << QString();
+        QTest::newRow("a letter for a digit") << u"D:2025030112000x"_qs << QString();
+        QTest::newRow("more after the zone") << u"D:20250301120000Z1"_qs << QString();
     }
     void pdfDatesInMetadata() {
         QFETCH(QString, pdfDate);

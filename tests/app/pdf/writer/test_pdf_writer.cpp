@@ -11,6 +11,9 @@
 
 #include <zlib.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace ventrale::pdf;
 
 namespace {
@@ -58,6 +61,46 @@ private Q_SLOTS:
         QFETCH(double, value);
         QFETCH(QByteArray, text);
         QCOMPARE(number(value), text);
+    }
+
+    // Numbers come out as printf writes them to four decimals, trailing zeros and a bare point
+    // dropped, across the sizes a page has.
+    void numbersAsPrintfWritesThem() {
+        for (double start : {0.0, 9.5, -9.5, 99.99, 595.2756, -841.89, 12345.678, 1e9 + 0.25}) {
+            for (int step = -300; step <= 300; ++step) {
+                const double value = start + step * 0.00037;
+                QByteArray expected = QString::asprintf("%.4f", std::round(value * 10000) / 10000).toLatin1();
+                while (expected.endsWith('0'))
+                    expected.chop(1);
+                if (expected.endsWith('.'))
+                    expected.chop(1);
+                if (expected == "-0")
+                    expected = "0";
+                QCOMPARE(number(value), expected);
+            }
+        }
+    }
+
+    // The rounding numbers are written with is std::round's, halves away from zero, at every
+    // magnitude a page has and beyond.
+    void roundingAsTheLibraryRounds_data() {
+        QTest::addColumn<double>("value");
+        for (double value :
+             {0.0, 0.5, -0.5, 1.5, -1.5, 2.5, 0.49999999999999994, -0.49999999999999994, 4503599627370495.5,
+              4503599627370497.0, -4503599627370495.5, 1e300, -1e300, 123456.78905, -98765.43215})
+            QTest::addRow("%.17g", value) << value;
+        QTest::addRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+    }
+
+    void roundingAsTheLibraryRounds() {
+        QFETCH(double, value);
+        for (double step = -2; step <= 2; step += 0.0625) {
+            const double v = value + step;
+            // Compared exactly: QCOMPARE would forgive doubles that are only nearly equal.
+            const bool same =
+                std::isnan(v) ? std::isnan(roundHalfAway(v)) : roundHalfAway(v) == std::round(v);
+            QVERIFY2(same, qPrintable(QString::number(v, 'g', 17)));
+        }
     }
 
     void textStrings_data() {
