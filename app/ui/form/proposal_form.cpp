@@ -15,6 +15,7 @@
 #include "app/ui/form/form_label_style.h"
 #include "app/ui/form/form_section.h"
 #include "app/ui/form/form_status_line.h"
+#include "app/ui/form/wrapped_label.h"
 #include "app/ui/logo/logo_row.h"
 #include "app/ui/rows/deliverables_editor.h"
 #include "app/ui/rows/investment_editor.h"
@@ -131,8 +132,7 @@ ProposalForm::~ProposalForm() {
 }
 
 void ProposalForm::createHeading(QVBoxLayout* layout) {
-    m_heading = new QLabel(layout->parentWidget());
-    m_heading->setWordWrap(true);
+    m_heading = new WrappedLabel(layout->parentWidget());
     applyLabelStyle(m_heading, 28, QFont::ExtraBold, 36);
     QFont headingFont = m_heading->font();
     headingFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
@@ -289,9 +289,8 @@ void ProposalForm::createFoot(QVBoxLayout* layout) {
     connect(m_exportButton, &QPushButton::clicked, this, &ProposalForm::exportRequested);
     foot->addWidget(m_exportButton);
 
-    m_closing = new QLabel(content);
+    m_closing = new WrappedLabel(content);
     m_closing->setAlignment(Qt::AlignHCenter);
-    m_closing->setWordWrap(true);
     applyLabelStyle(m_closing, 12, QFont::Normal, 16, TextTone::Muted);
     foot->addWidget(m_closing);
 }
