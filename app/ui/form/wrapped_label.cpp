@@ -8,7 +8,7 @@ WrappedLabel::WrappedLabel(QWidget* parent)
 }
 
 WrappedLabel::Basis WrappedLabel::basis() const {
-    return {text(), font(), contentsMargins(), alignment(), layoutDirection()};
+    return {text(), font(), contentsMargins(), margin(), indent(), alignment(), layoutDirection()};
 }
 
 int WrappedLabel::heightForWidth(int width) const {

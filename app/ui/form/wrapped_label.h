@@ -8,7 +8,8 @@ namespace ventrale {
 
 // A label whose text wraps. A layout asks it for its height at the same few widths many times
 // while a window is built, and QLabel lays its text out afresh for each question: the answers for
-// the last widths are kept while text, font, margins, alignment and direction stay the same.
+// the last widths are kept while text, font, margins, indent, alignment and direction stay the
+// same.
 class WrappedLabel : public QLabel {
 public:
     explicit WrappedLabel(QWidget* parent = nullptr);
@@ -25,6 +26,8 @@ private:
         QString text;
         QFont font;
         QMargins margins;
+        int margin = 0;
+        int indent = -1;
         Qt::Alignment alignment;
         Qt::LayoutDirection direction = Qt::LeftToRight;
         bool operator==(const Basis&) const = default;

@@ -579,6 +579,10 @@ void TestFormFields::wrappedLabelHeightFollowsEveryChange() {
     QVERIFY(heightsAgree());
     both([](QLabel& label) { label.setContentsMargins(0, 7, 0, 9); });
     QVERIFY(heightsAgree());
+    both([](QLabel& label) { label.setMargin(5); });
+    QVERIFY(heightsAgree());
+    both([](QLabel& label) { label.setIndent(40); });
+    QVERIFY(heightsAgree());
     both([](QLabel& label) { label.setLayoutDirection(Qt::RightToLeft); });
     QVERIFY(heightsAgree());
 }
