@@ -11,7 +11,9 @@ namespace ventrale {
 MainWindow::MainWindow(WorkspaceController& controller, QWidget* parent)
     : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Ventrale"));
-    setWindowIcon(applicationIcon());
+    // Decoding the icon in all its sizes for the platform takes longer than a third of the window:
+    // the window manager gets it right after the first frame.
+    connect(this, &MainWindow::firstFrameShown, this, [this] { setWindowIcon(applicationIcon()); });
     setCentralWidget(new Workspace(controller, std::make_unique<FileSaveDialog>(), this));
     move(initialPosition);
     resize(initialSize);

@@ -7,7 +7,8 @@ namespace ventrale {
 class WorkspaceController;
 
 // The top-level window: "Ventrale", 1280 x 720 logical pixels at (10, 10), holding the workspace.
-// Everything in it is built by the constructor, so the first frame it paints is complete.
+// Everything in it is built by the constructor, so the first frame it paints is complete; its icon
+// follows that frame.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:

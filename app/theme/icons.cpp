@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
@@ -15,11 +16,18 @@ namespace ventrale {
 
 namespace {
 
+// Each drawing is read once: its icon is made again in every colour the theme passes through.
+// Icons live on the interface thread only.
 std::optional<SvgShape> readIconShape(const QString& path) {
+    static QHash<QString, std::optional<SvgShape>> shapes;
+    if (const auto known = shapes.constFind(path); known != shapes.constEnd())
+        return *known;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return readSvgShape(file.readAll());
+    std::optional<SvgShape> shape;
+    if (file.open(QIODevice::ReadOnly))
+        shape = readSvgShape(file.readAll());
+    shapes.insert(path, shape);
+    return shape;
 }
 
 // Fills the drawing's outline at exactly the requested pixel size in the tint, so every device

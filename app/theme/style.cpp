@@ -64,6 +64,16 @@ void applyScheme(QApplication& app, const ColourScheme& scheme, bool withStyleSh
         app.setStyleSheet(applicationStyleSheet(scheme));
 }
 
+// A widget not yet polished takes its rules when it first is (at the latest when it is shown);
+// polishing it now as well would match every rule of the style sheet against it twice.
+void restyle(QWidget* widget) {
+    if (!widget->testAttribute(Qt::WA_WState_Polished))
+        return;
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
 } // namespace
 
 void installApplicationStyle(QApplication& app, FallbackFaces fallbackFaces) {
@@ -95,9 +105,12 @@ void installApplicationStyle(QApplication& app, FallbackFaces fallbackFaces) {
 
 void setButtonVariant(QWidget* button, const char* variant) {
     button->setProperty("variant", QString::fromLatin1(variant));
-    button->style()->unpolish(button);
-    button->style()->polish(button);
-    button->update();
+    restyle(button);
+}
+
+void setBareInput(QWidget* input) {
+    input->setProperty("bare", true);
+    restyle(input);
 }
 
 } // namespace ventrale

@@ -17,4 +17,9 @@ void installApplicationStyle(QApplication& app, FallbackFaces fallbackFaces = Fa
 // radius 10, label weight 600), "outlined" (48 px, radius 10), "text" (40 px) or "icon" (40 x 40).
 void setButtonVariant(QWidget* button, const char* variant);
 
+// An input inside a field's frame (a line or text edit, a combo box) that draws only its text,
+// through the dynamic property "bare". One rule of the application's style sheet for all of them:
+// a sheet of each input's own would be parsed and matched again for each.
+void setBareInput(QWidget* input);
+
 } // namespace ventrale

@@ -133,6 +133,13 @@ QProgressBar {
     min-height: 4px; max-height: 4px; color: transparent;
 }
 QProgressBar::chunk { background: @primary; border-radius: 2px; }
+
+/* Inputs inside a field's frame draw only their text: the frame draws box, label and the drop-down
+   arrow. Last, so that they win over the inputs' states above. */
+QLineEdit[bare="true"], QTextEdit[bare="true"] { border: none; background: transparent; padding: 0; margin: 0; }
+QComboBox[bare="true"] { border: none; background: transparent; padding: 0 16px; margin: 0; }
+QComboBox[bare="true"]::drop-down { border: none; width: 0; }
+QComboBox[bare="true"]::down-arrow { image: none; width: 0; }
 )";
 
 } // namespace

@@ -180,10 +180,12 @@ void TestHost::mainWindowHoldsTheWorkspaceAtItsPlace() {
     WorkspaceController controller(
         appDescriptor(), std::make_shared<DocumentStore>(QStringLiteral("ventrale"), folder.path()));
     MainWindow window(controller);
+    QSignalSpy firstFrame(&window, &MainWindow::firstFrameShown);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     QCOMPARE(window.windowTitle(), QStringLiteral("Ventrale"));
+    QTRY_COMPARE(firstFrame.count(), 1);
     QVERIFY(window.windowIcon().availableSizes().contains(QSize(48, 48)));
     QCOMPARE(window.size(), QSize(1280, 720));
     QCOMPARE(window.pos(), QPoint(10, 10));

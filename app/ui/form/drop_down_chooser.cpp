@@ -3,6 +3,7 @@
 #include "app/base/translate.h"
 #include "app/theme/icons.h"
 #include "app/theme/rounded_popup.h"
+#include "app/theme/style.h"
 #include "app/theme/theme_manager.h"
 
 #include <QAbstractItemView>
@@ -21,12 +22,9 @@ namespace ventrale {
 
 namespace {
 
-// The combo box covers the whole box but draws only its text; the frame draws box, label and the
-// drop-down arrow. Its list has roomy rows.
-const char* const bareComboStyle =
-    "QComboBox { border: none; background: transparent; padding: 0 16px; margin: 0; }"
-    "QComboBox::drop-down { border: none; width: 0; }"
-    "QComboBox::down-arrow { image: none; width: 0; }"
+// The list has roomy rows. It takes them when it first opens: a sheet of its own from the start
+// would be matched again at every change of style while the form is built.
+const char* const listStyle =
     "QComboBox QAbstractItemView { padding: 4px 0; font-size: 15px; border-radius: 8px; }"
     "QComboBox QAbstractItemView::item { min-height: 40px; padding-left: 12px; border: none; }"
     "QComboBox QAbstractItemView::item:selected { background: palette(midlight); color: palette(text); }";
@@ -79,6 +77,7 @@ public:
     void showPopup() override {
         if (auto* rows = static_cast<CheckedRowDelegate*>(itemDelegate()); !rows->measuring()) {
             rows->startMeasuring();
+            setStyleSheet(QString::fromLatin1(listStyle));
             view()->doItemsLayout();
         }
         QComboBox::showPopup();
@@ -159,7 +158,8 @@ DropDownChooser::DropDownChooser(QString label, const std::vector<Item>& items, 
     textFont.setPixelSize(textPixelSize);
     m_combo->setFont(textFont);
     m_combo->setFrame(false);
-    m_combo->setStyleSheet(QString::fromLatin1(bareComboStyle));
+    // It covers the whole box but draws only its text; the frame draws box, label and arrow.
+    setBareInput(m_combo);
     // The styled delegate lets the style sheet size the rows.
     m_combo->setItemDelegate(new CheckedRowDelegate(m_combo));
     for (const Item& item : items)

@@ -4,6 +4,7 @@
 #include "app/theme/theme_manager.h"
 #include "app/ui/form/form_field_frame.h"
 #include "app/ui/form/form_label_style.h"
+#include "app/ui/form/wrapped_label.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -28,17 +29,15 @@ FormSection::FormSection(const QString& title, const QString& subtitle, QWidget*
     , m_sourceTitle(title)
     , m_sourceSubtitle(subtitle)
     , m_layout(new QVBoxLayout(this))
-    , m_title(new QLabel(this)) {
+    , m_title(new WrappedLabel(this)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_layout->setContentsMargins(padding, padding, padding, padding);
     m_layout->setSpacing(0);
 
-    m_title->setWordWrap(true);
     applyLabelStyle(m_title, 16, QFont::Bold, 24);
     m_layout->addWidget(m_title);
     if (!subtitle.isEmpty()) {
-        m_subtitle = new QLabel(this);
-        m_subtitle->setWordWrap(true);
+        m_subtitle = new WrappedLabel(this);
         applyLabelStyle(m_subtitle, 13, QFont::Normal, 18, TextTone::Muted);
         m_layout->addSpacing(subtitleGap);
         m_layout->addWidget(m_subtitle);

@@ -1,6 +1,7 @@
 #include "app/ui/form/form_text_field.h"
 
 #include "app/base/translate.h"
+#include "app/theme/style.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
@@ -39,10 +40,6 @@ Qt::InputMethodHints hintsFor(InputKind kind) {
     return Qt::ImhNone;
 }
 
-// The editors draw only their text: the frame around them draws box and label.
-const char* const bareEditorStyle = "QLineEdit, QTextEdit { border: none; background: transparent; "
-                                    "padding: 0; margin: 0; }";
-
 // The document's characters exactly as typed: toPlainText() would turn no-break spaces into
 // spaces, so only the block and line separators become line feeds.
 QString typedText(const QTextDocument& document) {
@@ -66,7 +63,7 @@ FormTextField::FormTextField(const QString& label, const QString& value, ChangeH
     else
         createSingleLine(value);
     m_reported = text();
-    editor()->setStyleSheet(QString::fromLatin1(bareEditorStyle));
+    setBareInput(editor()); // the frame around it draws box and label
     setFocusProxy(editor());
     trackFocusOf(editor());
     retranslate();

@@ -15,6 +15,7 @@
 #include "app/ui/form/form_label_style.h"
 #include "app/ui/form/form_section.h"
 #include "app/ui/form/form_status_line.h"
+#include "app/ui/form/wrapped_label.h"
 #include "app/ui/logo/logo_row.h"
 #include "app/ui/rows/deliverables_editor.h"
 #include "app/ui/rows/investment_editor.h"
@@ -93,26 +94,28 @@ ProposalForm::ProposalForm(WorkspaceController& controller, QWidget* parent)
     TransientScrollBar::install(m_scrollArea);
     outer->addWidget(m_scrollArea);
 
-    auto* content = new QWidget(m_scrollArea);
+    // Every widget is made under its final parent: moving a finished part of the tree to another
+    // parent would restyle each widget in it again.
+    auto* content = new QWidget(m_scrollArea->viewport());
     content->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(formPadding, formPadding, formPadding, formPadding);
     layout->setSpacing(0);
+    m_scrollArea->setWidget(content);
 
     createHeading(layout);
     createProposalSection(layout);
     createFromSection(layout);
     createPreparedForSection(layout);
     createContentSection(layout);
-    addSection(layout, translatable(QStringLiteral("Deliverables")))
-        ->addChild(new DeliverablesEditor(m_controller));
-    addSection(layout, translatable(QStringLiteral("Investment")))
-        ->addChild(new InvestmentEditor(m_controller));
+    FormSection* deliverables = addSection(layout, translatable(QStringLiteral("Deliverables")));
+    deliverables->addChild(new DeliverablesEditor(m_controller, deliverables));
+    FormSection* investment = addSection(layout, translatable(QStringLiteral("Investment")));
+    investment->addChild(new InvestmentEditor(m_controller, investment));
     createTermsSection(layout);
     createStyleSection(layout);
     createFoot(layout);
     layout->addStretch(1);
-    m_scrollArea->setWidget(content);
     m_scrollArea->verticalScrollBar()->installEventFilter(this);
     m_focusKeeper = new FocusKeeper(m_scrollArea);
 
@@ -129,15 +132,14 @@ ProposalForm::~ProposalForm() {
 }
 
 void ProposalForm::createHeading(QVBoxLayout* layout) {
-    m_heading = new QLabel;
-    m_heading->setWordWrap(true);
+    m_heading = new WrappedLabel(layout->parentWidget());
     applyLabelStyle(m_heading, 28, QFont::ExtraBold, 36);
     QFont headingFont = m_heading->font();
     headingFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
     m_heading->setFont(headingFont);
     layout->addWidget(m_heading);
     layout->addSpacing(headingToStatus);
-    m_statusLine = new FormStatusLine;
+    m_statusLine = new FormStatusLine(layout->parentWidget());
     layout->addWidget(m_statusLine);
     layout->addSpacing(headingToCards);
 }
@@ -145,7 +147,7 @@ void ProposalForm::createHeading(QVBoxLayout* layout) {
 FormSection* ProposalForm::addSection(QVBoxLayout* layout, const QString& title, const QString& subtitle) {
     if (layout->count() > 0 && qobject_cast<FormSection*>(layout->itemAt(layout->count() - 1)->widget()))
         layout->addSpacing(cardGap);
-    auto* section = new FormSection(title, subtitle);
+    auto* section = new FormSection(title, subtitle, layout->parentWidget());
     layout->addWidget(section);
     return section;
 }
@@ -240,8 +242,8 @@ void ProposalForm::createTermsSection(QVBoxLayout* layout) {
 
 void ProposalForm::createStyleSection(QVBoxLayout* layout) {
     FormSection* section = addSection(layout, translatable(QStringLiteral("Style")));
-    section->addChild(new TemplateChooser(m_controller));
-    section->addChild(new AccentSwatches(m_controller));
+    section->addChild(new TemplateChooser(m_controller, section));
+    section->addChild(new AccentSwatches(m_controller, section));
     FormTextOptions options;
     options.maxChars = 7;
     options.hint = QStringLiteral("#036efc");
@@ -265,30 +267,30 @@ void ProposalForm::createFoot(QVBoxLayout* layout) {
     foot->setSpacing(footGap);
     layout->addLayout(foot);
 
-    m_errorBanner = new ErrorBanner;
+    QWidget* content = layout->parentWidget();
+    m_errorBanner = new ErrorBanner(content);
     m_errorBanner->hide();
     foot->addWidget(m_errorBanner);
 
-    m_progressBar = new QProgressBar;
+    m_progressBar = new QProgressBar(content);
     m_progressBar->setRange(0, 0);
     m_progressBar->setTextVisible(false);
     m_progressBar->setFixedHeight(progressHeight);
     m_progressBar->hide();
     foot->addWidget(m_progressBar);
 
-    m_previewButton = new QPushButton;
+    m_previewButton = new QPushButton(content);
     setButtonVariant(m_previewButton, "outlined");
     connect(m_previewButton, &QPushButton::clicked, this, &ProposalForm::previewRequested);
     foot->addWidget(m_previewButton);
 
-    m_exportButton = new QPushButton;
+    m_exportButton = new QPushButton(content);
     setButtonVariant(m_exportButton, "filled");
     connect(m_exportButton, &QPushButton::clicked, this, &ProposalForm::exportRequested);
     foot->addWidget(m_exportButton);
 
-    m_closing = new QLabel;
+    m_closing = new WrappedLabel(content);
     m_closing->setAlignment(Qt::AlignHCenter);
-    m_closing->setWordWrap(true);
     applyLabelStyle(m_closing, 12, QFont::Normal, 16, TextTone::Muted);
     foot->addWidget(m_closing);
 }

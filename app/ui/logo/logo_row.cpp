@@ -7,6 +7,7 @@
 #include "app/theme/style.h"
 #include "app/theme/theme_manager.h"
 #include "app/ui/form/form_label_style.h"
+#include "app/ui/form/wrapped_label.h"
 #include "app/ui/logo/logo_pipeline.h"
 #include "app/ui/workspace/message_bar.h"
 
@@ -41,7 +42,7 @@ LogoRow::LogoRow(WorkspaceController& controller, QWidget* parent)
     , m_controller(controller)
     , m_pickButton(new QPushButton(this))
     , m_removeButton(new QPushButton(this))
-    , m_note(new QLabel(this)) {
+    , m_note(new WrappedLabel(this)) {
     setObjectName(QStringLiteral("logoRow"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -53,7 +54,6 @@ LogoRow::LogoRow(WorkspaceController& controller, QWidget* parent)
     m_removeButton->setObjectName(QStringLiteral("logoRemove"));
     setButtonVariant(m_removeButton, "text");
     m_note->setObjectName(QStringLiteral("logoNote"));
-    m_note->setWordWrap(true);
     applyLabelStyle(m_note, 12, QFont::Normal, 16, TextTone::Muted);
 
     layout->addWidget(m_pickButton, 0, Qt::AlignVCenter);

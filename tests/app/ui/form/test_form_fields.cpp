@@ -3,6 +3,7 @@
 #include "app/ui/form/form_date_field.h"
 #include "app/ui/form/form_section.h"
 #include "app/ui/form/form_text_field.h"
+#include "app/ui/form/wrapped_label.h"
 #include "app/ui/rows/form_row_card.h"
 #include "app/ui/style/document_language_chooser.h"
 
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void dateFieldPressActionOpensThePicker();
     void cardsStackTheirFieldsAtFullWidth_data();
     void cardsStackTheirFieldsAtFullWidth();
+    void wrappedLabelHeightFollowsEveryChange();
 };
 
 void TestFormFields::typingReportsEveryEditAndKeepsTheCaret_data() {
@@ -541,6 +543,48 @@ void TestFormFields::dateFieldPressActionOpensThePicker() {
     QVERIFY(dialog);
     QCOMPARE(dialog->calendar()->selectedDate(), QDate(2025, 3, 5));
     dialog->reject();
+}
+
+// The heights it keeps are those of a plain wrapping label in the same state, through every change
+// that moves the text's lines, asked at widths already asked before the change.
+void TestFormFields::wrappedLabelHeightFollowsEveryChange() {
+    WrappedLabel kept;
+    QLabel plain;
+    plain.setWordWrap(true);
+    const auto both = [&](auto change) {
+        change(kept);
+        change(plain);
+    };
+    const auto heightsAgree = [&] {
+        for (const int width : {60, 200, 60, 600})
+            if (kept.heightForWidth(width) != plain.heightForWidth(width))
+                return false;
+        return true;
+    };
+    both([](QLabel& label) { label.setText(QStringLiteral("Short")); });
+    QVERIFY(heightsAgree());
+    const int oneLine = kept.heightForWidth(200);
+
+    both([](QLabel& label) {
+        label.setText(QStringLiteral("A title long enough to wrap at a narrow width"));
+    });
+    QVERIFY(heightsAgree());
+    QVERIFY(kept.heightForWidth(200) > oneLine);
+
+    both([](QLabel& label) {
+        QFont font = label.font();
+        font.setPixelSize(28);
+        label.setFont(font);
+    });
+    QVERIFY(heightsAgree());
+    both([](QLabel& label) { label.setContentsMargins(0, 7, 0, 9); });
+    QVERIFY(heightsAgree());
+    both([](QLabel& label) { label.setMargin(5); });
+    QVERIFY(heightsAgree());
+    both([](QLabel& label) { label.setIndent(40); });
+    QVERIFY(heightsAgree());
+    both([](QLabel& label) { label.setLayoutDirection(Qt::RightToLeft); });
+    QVERIFY(heightsAgree());
 }
 
 QTEST_MAIN(TestFormFields)
