@@ -81,9 +81,10 @@ private Q_SLOTS:
         }
     }
 
-    // The rounding numbers are written with is std::round's, halves away from zero, at every
-    // magnitude a page has and beyond.
-    void roundingAsTheLibraryRounds_data() {
+    // The rounding numbers are written with is the nearest whole number, halves away from zero, at
+    // every magnitude a page has and beyond. The reference is not std::round: mingw-w64's rounds
+    // 0.49999999999999994 up to 1.
+    void roundingHalvesAwayFromZero_data() {
         QTest::addColumn<double>("value");
         for (double value :
              {0.0, 0.5, -0.5, 1.5, -1.5, 2.5, 0.49999999999999994, -0.49999999999999994, 4503599627370495.5,
@@ -92,13 +93,17 @@ private Q_SLOTS:
         QTest::addRow("NaN") << std::numeric_limits<double>::quiet_NaN();
     }
 
-    void roundingAsTheLibraryRounds() {
+    void roundingHalvesAwayFromZero() {
         QFETCH(double, value);
+        // Ties away from zero, everything else as the processor rounds to nearest.
+        const auto nearest = [](double v) {
+            const bool tie = std::abs(v - std::trunc(v)) == 0.5;
+            return tie ? std::trunc(v) + std::copysign(1.0, v) : std::nearbyint(v);
+        };
         for (double step = -2; step <= 2; step += 0.0625) {
             const double v = value + step;
             // Compared exactly: QCOMPARE would forgive doubles that are only nearly equal.
-            const bool same =
-                std::isnan(v) ? std::isnan(roundHalfAway(v)) : roundHalfAway(v) == std::round(v);
+            const bool same = std::isnan(v) ? std::isnan(roundHalfAway(v)) : roundHalfAway(v) == nearest(v);
             QVERIFY2(same, qPrintable(QString::number(v, 'g', 17)));
         }
     }
