@@ -130,8 +130,8 @@ private Q_SLOTS:
     void documentObjects() {
         DocumentWriter writer(200, 100);
         const QByteArray font = writer.fontName(regular());
-        writer.useGlyph(*regular(), 36, u"A");
-        writer.useGlyph(*regular(), 37, u"B");
+        writer.usedGlyphs(*regular()).use(36, u"A");
+        writer.usedGlyphs(*regular()).use(37, u"B");
         ContentStream content;
         const std::vector<PlacedGlyph> glyphs{{36, 0, 6}, {37, 6, 6}};
         content.showGlyphs(font, 10, 0, 5, 50, glyphs);
