@@ -28,7 +28,7 @@ void ContentStream::appendOperation(std::initializer_list<double> values, std::s
     }
     std::memcpy(p, op.data(), op.size());
     p += op.size();
-    m_bytes.append(buffer, p - buffer);
+    appendBytes(m_bytes, std::string_view(buffer, size_t(p - buffer)));
 }
 
 void ContentStream::setFillColor(double red, double green, double blue) {
@@ -70,18 +70,20 @@ void ContentStream::appendRoundedRectangle(const PdfRect& rect, double radius) {
 }
 
 void ContentStream::fill() {
-    m_bytes += "f\n";
+    appendBytes(m_bytes, "f\n");
 }
 
 void ContentStream::stroke() {
-    m_bytes += "S\n";
+    appendBytes(m_bytes, "S\n");
 }
 
 void ContentStream::showGlyphs(const QByteArray& fontName, double size, double letterSpacing, double x,
                                double y, std::span<const PlacedGlyph> glyphs) {
     if (glyphs.empty() || size <= 0)
         return;
-    m_bytes.append("BT\n/").append(fontName).append(' ');
+    appendBytes(m_bytes, "BT\n/");
+    appendBytes(m_bytes, std::string_view(fontName.constData(), size_t(fontName.size())));
+    appendBytes(m_bytes, " ");
     appendOperation({size}, "Tf\n");
     if (letterSpacing != m_letterSpacing) {
         appendOperation({letterSpacing}, "Tc\n");
@@ -156,13 +158,15 @@ void ContentStream::beginMarkedContent(const QByteArray& tag, const QByteArray& 
 }
 
 void ContentStream::beginMarkedContent(const QByteArray& tag, int mcid) {
-    m_bytes += '/' + tag + " <</MCID ";
+    appendBytes(m_bytes, "/");
+    appendBytes(m_bytes, std::string_view(tag.constData(), size_t(tag.size())));
+    appendBytes(m_bytes, " <</MCID ");
     appendNumber(m_bytes, mcid);
-    m_bytes += ">> BDC\n";
+    appendBytes(m_bytes, ">> BDC\n");
 }
 
 void ContentStream::endMarkedContent() {
-    m_bytes += "EMC\n";
+    appendBytes(m_bytes, "EMC\n");
 }
 
 void ContentStream::drawImage(const QByteArray& imageName, const PdfRect& rect, int orientation) {

@@ -236,6 +236,25 @@ private Q_SLOTS:
                 !xmpMetadata(info, false, false).contains("pdfuaid"));
     }
 
+    // Appending writes into the array's own room, never into one it shares, and grows it when full.
+    void appendedBytesLandOnlyInTheirArray() {
+        QByteArray out;
+        appendBytes(out, "12");
+        const QByteArray shared = out;
+        appendBytes(out, " 0 R");
+        QCOMPARE(shared, QByteArray("12"));
+        QCOMPARE(*(shared.constData() + shared.size()), '\0');
+        QCOMPARE(out, QByteArray("12 0 R"));
+        out.reserve(64);
+        const QByteArray before = out;
+        for (int i = 0; i < 40; ++i)
+            appendBytes(out, "ab");
+        QCOMPARE(before, QByteArray("12 0 R"));
+        QCOMPARE(*(before.constData() + before.size()), '\0');
+        QCOMPARE(out, "12 0 R" + QByteArray("ab").repeated(40));
+        QCOMPARE(*(out.constData() + out.size()), '\0');
+    }
+
     void namesEscapeWhatIsNotRegular() {
         QCOMPARE(name("application/json"), QByteArray("/application#2Fjson"));
         QCOMPARE(name("a b#(c)"), QByteArray("/a#20b#23#28c#29"));
