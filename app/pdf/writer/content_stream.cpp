@@ -3,6 +3,7 @@
 #include "app/pdf/writer/pdf_syntax.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +13,25 @@ namespace {
 
 // Control point distance of a cubic Bézier quarter circle, as a fraction of the radius.
 constexpr double kappa = 0.5522847498;
+
+// A whole number of tenths written as writeNumber writes tenths / 10, without its general
+// rounding: most glyphs of a line have an adjustment. Numbers too large for a page go to it.
+char* writeTenths(char* out, double tenths) {
+    if (!(std::abs(tenths) < 1e12))
+        return writeNumber(out, tenths / 10);
+    const long long units = static_cast<long long>(tenths);
+    const unsigned long long magnitude =
+        units < 0 ? 0ull - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
+    char* p = out;
+    if (units < 0)
+        *p++ = '-';
+    p = std::to_chars(p, out + maxNumberLength, magnitude / 10).ptr;
+    if (magnitude % 10 != 0) {
+        *p++ = '.';
+        *p++ = char('0' + magnitude % 10);
+    }
+    return p;
+}
 
 } // namespace
 
@@ -114,10 +134,11 @@ void ContentStream::showGlyphs(const QByteArray& fontName, double size, double l
             rise = glyph.rise;
         }
         // TJ numbers are thousandths of the text size, positive to the left.
-        const double adjustment = roundHalfAway((pen - glyph.x) / size * 1000 * 10) / 10;
+        const double tenths = roundHalfAway((pen - glyph.x) / size * 1000 * 10);
+        const double adjustment = tenths / 10;
         if (adjustment != 0) {
             *p++ = '>';
-            p = writeNumber(p, adjustment);
+            p = writeTenths(p, tenths);
             *p++ = '<';
         }
         *p++ = digits[(glyph.id >> 12) & 0xf];
