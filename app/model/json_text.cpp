@@ -175,7 +175,92 @@ private:
     std::size_t numbers = 0;
 };
 
+// The length of the well-formed UTF-8 sequence that starts at, or zero for none: the lead byte
+// bounds the second (no overlong form, no surrogate, nothing past U+10FFFF), the rest are
+// continuation bytes.
+std::size_t sequenceLength(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    if (length == 0 || at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
 } // namespace
+
+void appendJsonString(std::string& text, std::string_view utf8) {
+    const std::size_t start = text.size();
+    text += '"';
+    std::size_t plain = 0; // the first byte not yet appended
+    for (std::size_t at = 0; at < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[at]);
+        if (c >= 0x80) {
+            const std::size_t length = sequenceLength(utf8, at);
+            if (length == 0) {
+                // Broken sequences are replaced as the library replaces them: by the library.
+                text.resize(start);
+                text += Json(std::string(utf8)).dump(-1, ' ', false, Json::error_handler_t::replace);
+                return;
+            }
+            at += length;
+            continue;
+        }
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            ++at;
+            continue;
+        }
+        text.append(utf8.substr(plain, at - plain));
+        switch (c) {
+        case '"':
+            text += "\\\"";
+            break;
+        case '\\':
+            text += "\\\\";
+            break;
+        case '\b':
+            text += "\\b";
+            break;
+        case '\f':
+            text += "\\f";
+            break;
+        case '\n':
+            text += "\\n";
+            break;
+        case '\r':
+            text += "\\r";
+            break;
+        case '\t':
+            text += "\\t";
+            break;
+        default: {
+            static constexpr char digits[] = "0123456789abcdef";
+            const char escaped[] = {'\\', 'u', '0', '0', digits[c >> 4], digits[c & 0xf]};
+            text.append(escaped, sizeof escaped);
+        }
+        }
+        plain = ++at;
+    }
+    text.append(utf8.substr(plain));
+    text += '"';
+}
 
 std::optional<Json> readJson(std::string_view text) {
     std::string replaced;

@@ -23,4 +23,9 @@ std::optional<Json> readJson(std::string_view text);
 // without recursion, so that no depth of value can exhaust the stack.
 std::string compactJsonText(const Json& value);
 
+// Appends the JSON text of a UTF-8 string as dump(-1) writes it, invalid UTF-8 replaced: quoted,
+// the quote, the backslash and the control characters escaped, the rest as it stands. Written
+// here byte by byte, which costs a fraction of what a dump does.
+void appendJsonString(std::string& text, std::string_view utf8);
+
 } // namespace ventrale

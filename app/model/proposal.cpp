@@ -80,6 +80,55 @@ Json memberJson(const Proposal& proposal, const PricingField& list) {
     return lines;
 }
 
+// The JSON text of the members, appended as toJson(proposal).dump() writes them, without making
+// the JSON value first.
+void appendText(std::string& text, const QString& value) {
+    const QByteArray bytes = value.toUtf8();
+    appendJsonString(text, std::string_view(bytes.constData(), size_t(bytes.size())));
+}
+
+void appendNumber(std::string& text, double value) {
+    text += Json(value).dump();
+}
+
+void appendMember(std::string& text, const Proposal& proposal, const TextField& field) {
+    appendText(text, proposal.*field.member);
+}
+
+void appendMember(std::string& text, const Proposal& proposal, const NumberField& field) {
+    appendNumber(text, proposal.*field.member);
+}
+
+void appendMember(std::string& text, const Proposal& proposal, const DeliverablesField& list) {
+    text += '[';
+    for (const Deliverable& row : proposal.*list.member) {
+        if (text.back() != '[')
+            text += ',';
+        text += "{\"title\":";
+        appendText(text, row.title);
+        text += ",\"detail\":";
+        appendText(text, row.detail);
+        text += '}';
+    }
+    text += ']';
+}
+
+void appendMember(std::string& text, const Proposal& proposal, const PricingField& list) {
+    text += '[';
+    for (const PricingLine& line : proposal.*list.member) {
+        if (text.back() != '[')
+            text += ',';
+        text += "{\"description\":";
+        appendText(text, line.description);
+        text += ",\"qty\":";
+        appendNumber(text, line.qty);
+        text += ",\"rate\":";
+        appendNumber(text, line.rate);
+        text += '}';
+    }
+    text += ']';
+}
+
 void readMember(Proposal& proposal, const TextField& text, const Json& value) {
     proposal.*text.member = text.read(value, proposal);
 }
@@ -147,7 +196,19 @@ Json toJson(const Proposal& proposal) {
 
 QByteArray toJsonText(const Proposal& proposal) {
     // Compact, non-ASCII as itself; nlohmann always writes a double with a fraction or exponent.
-    const std::string text = toJson(proposal).dump(-1, ' ', false, Json::error_handler_t::replace);
+    // The same text as toJson(proposal).dump(), written straight: making the value and dumping it
+    // cost several times more, and the text goes into every PDF.
+    std::string text;
+    text.reserve(4096);
+    text += '{';
+    for (const ProposalField& entry : proposalFields()) {
+        if (text.size() > 1)
+            text += ',';
+        appendJsonString(text, entry.key);
+        text += ':';
+        std::visit([&](const auto& member) { appendMember(text, proposal, member); }, entry.member);
+    }
+    text += '}';
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 

@@ -71,9 +71,10 @@ void recordGlyphs(pdf::DocumentWriter& writer, const SpacedFaces& faces, const L
                 continue;
             const std::shared_ptr<const font::FontProgram> program = faces.face(*item).program;
             writer.fontName(program);
+            pdf::UsedGlyphs& used = writer.usedGlyphs(*program);
             QString reversed;
             for (const TextGlyph& glyph : item->glyphs)
-                writer.useGlyph(*program, glyph.id, glyphText(*item, glyph, reversed));
+                used.use(glyph.id, glyphText(*item, glyph, reversed));
         }
     }
 }
@@ -119,11 +120,11 @@ public:
         // stand for here and the second and later glyphs of a cluster, which stand for no text of
         // their own, are marked with the text of the whole item (unless the line's text marks it).
         bool marked = !m_inSpan && item.letterSpacing > 0;
+        const pdf::UsedGlyphs& used = m_writer.usedGlyphs(program);
         QString reversed;
         for (const TextGlyph& glyph : item.glyphs) {
-            marked = marked || (!m_inSpan &&
-                                (glyph.textLength == 0 ||
-                                 !m_writer.extractsAs(program, glyph.id, glyphText(item, glyph, reversed))));
+            marked = marked || (!m_inSpan && (glyph.textLength == 0 ||
+                                              !used.extractsAs(glyph.id, glyphText(item, glyph, reversed))));
             m_glyphs.push_back({glyph.id, glyph.x, program.advance(glyph.id) * scale, glyph.rise});
         }
         marked = marked && !item.glyphs.empty();

@@ -3,6 +3,7 @@
 #include "app/pdf/writer/pdf_syntax.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +13,25 @@ namespace {
 
 // Control point distance of a cubic Bézier quarter circle, as a fraction of the radius.
 constexpr double kappa = 0.5522847498;
+
+// A whole number of tenths written as writeNumber writes tenths / 10, without its general
+// rounding: most glyphs of a line have an adjustment. Numbers too large for a page go to it.
+char* writeTenths(char* out, double tenths) {
+    if (!(std::abs(tenths) < 1e12))
+        return writeNumber(out, tenths / 10);
+    const long long units = static_cast<long long>(tenths);
+    const unsigned long long magnitude =
+        units < 0 ? 0ull - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
+    char* p = out;
+    if (units < 0)
+        *p++ = '-';
+    p = std::to_chars(p, out + maxNumberLength, magnitude / 10).ptr;
+    if (magnitude % 10 != 0) {
+        *p++ = '.';
+        *p++ = char('0' + magnitude % 10);
+    }
+    return p;
+}
 
 } // namespace
 
@@ -28,7 +48,7 @@ void ContentStream::appendOperation(std::initializer_list<double> values, std::s
     }
     std::memcpy(p, op.data(), op.size());
     p += op.size();
-    m_bytes.append(buffer, p - buffer);
+    appendBytes(m_bytes, std::string_view(buffer, size_t(p - buffer)));
 }
 
 void ContentStream::setFillColor(double red, double green, double blue) {
@@ -70,18 +90,20 @@ void ContentStream::appendRoundedRectangle(const PdfRect& rect, double radius) {
 }
 
 void ContentStream::fill() {
-    m_bytes += "f\n";
+    appendBytes(m_bytes, "f\n");
 }
 
 void ContentStream::stroke() {
-    m_bytes += "S\n";
+    appendBytes(m_bytes, "S\n");
 }
 
 void ContentStream::showGlyphs(const QByteArray& fontName, double size, double letterSpacing, double x,
                                double y, std::span<const PlacedGlyph> glyphs) {
     if (glyphs.empty() || size <= 0)
         return;
-    m_bytes.append("BT\n/").append(fontName).append(' ');
+    appendBytes(m_bytes, "BT\n/");
+    appendBytes(m_bytes, std::string_view(fontName.constData(), size_t(fontName.size())));
+    appendBytes(m_bytes, " ");
     appendOperation({size}, "Tf\n");
     if (letterSpacing != m_letterSpacing) {
         appendOperation({letterSpacing}, "Tc\n");
@@ -112,10 +134,11 @@ void ContentStream::showGlyphs(const QByteArray& fontName, double size, double l
             rise = glyph.rise;
         }
         // TJ numbers are thousandths of the text size, positive to the left.
-        const double adjustment = roundHalfAway((pen - glyph.x) / size * 1000 * 10) / 10;
+        const double tenths = roundHalfAway((pen - glyph.x) / size * 1000 * 10);
+        const double adjustment = tenths / 10;
         if (adjustment != 0) {
             *p++ = '>';
-            p = writeNumber(p, adjustment);
+            p = writeTenths(p, tenths);
             *p++ = '<';
         }
         *p++ = digits[(glyph.id >> 12) & 0xf];
@@ -156,13 +179,15 @@ void ContentStream::beginMarkedContent(const QByteArray& tag, const QByteArray& 
 }
 
 void ContentStream::beginMarkedContent(const QByteArray& tag, int mcid) {
-    m_bytes += '/' + tag + " <</MCID ";
+    appendBytes(m_bytes, "/");
+    appendBytes(m_bytes, std::string_view(tag.constData(), size_t(tag.size())));
+    appendBytes(m_bytes, " <</MCID ");
     appendNumber(m_bytes, mcid);
-    m_bytes += ">> BDC\n";
+    appendBytes(m_bytes, ">> BDC\n");
 }
 
 void ContentStream::endMarkedContent() {
-    m_bytes += "EMC\n";
+    appendBytes(m_bytes, "EMC\n");
 }
 
 void ContentStream::drawImage(const QByteArray& imageName, const PdfRect& rect, int orientation) {

@@ -21,41 +21,17 @@ QByteArray DocumentWriter::fontName(const std::shared_ptr<const font::FontProgra
         if (use.program == font)
             return use.name;
     }
-    m_fonts.push_back({font, "F" + QByteArray::number(qsizetype(m_fonts.size() + 1)),
-                       std::vector<bool>(font->glyphCount(), false),
-                       std::vector<QString>(font->glyphCount())});
-    m_lastFont = nullptr;
+    m_fonts.push_back(
+        {font, "F" + QByteArray::number(qsizetype(m_fonts.size() + 1)), UsedGlyphs(font->glyphCount())});
     return m_fonts.back().name;
 }
 
-void DocumentWriter::useGlyph(const font::FontProgram& font, uint16_t glyph, QStringView text) {
-    if (!m_lastFont || m_lastFont->program.get() != &font) {
-        m_lastFont = nullptr;
-        for (FontUse& use : m_fonts) {
-            if (use.program.get() == &font)
-                m_lastFont = &use;
-        }
+UsedGlyphs& DocumentWriter::usedGlyphs(const font::FontProgram& font) {
+    for (FontUse& use : m_fonts) {
+        if (use.program.get() == &font)
+            return use.glyphs;
     }
-    if (!m_lastFont || glyph >= m_lastFont->used.size())
-        return;
-    m_lastFont->used[glyph] = true;
-    if (glyph != 0 && m_lastFont->texts[glyph].isEmpty() && !text.isEmpty())
-        m_lastFont->texts[glyph] = text.toString();
-}
-
-bool DocumentWriter::extractsAs(const font::FontProgram& font, uint16_t glyph, QStringView text) const {
-    for (const FontUse& use : m_fonts) {
-        if (use.program.get() != &font)
-            continue;
-        if (glyph >= use.texts.size())
-            return false;
-        // Most glyphs stand for one character: compared here, without a call into Qt.
-        const QString& recorded = use.texts[glyph];
-        if (recorded.size() != text.size())
-            return false;
-        return text.size() == 1 ? recorded.front() == text.front() : recorded == text;
-    }
-    return text.isEmpty();
+    throw std::invalid_argument("glyphs of a face that was never given a name");
 }
 
 QByteArray DocumentWriter::imageName(const std::shared_ptr<const PdfImage>& image) {
@@ -149,13 +125,8 @@ void DocumentWriter::emitInformation(ObjectSink& sink, int number, const Documen
 std::vector<QByteArray> DocumentWriter::emitPagesAndFonts(ObjectSink& sink, int pageTree, int resources,
                                                           const std::vector<int>& pages) const {
     std::vector<SubsetRequest> requests;
-    for (const FontUse& use : m_fonts) {
-        SubsetRequest& request = requests.emplace_back(SubsetRequest{use.program.get(), {}});
-        for (size_t glyph = 0; glyph < use.used.size(); ++glyph) {
-            if (use.used[glyph])
-                request.glyphs.push_back(uint16_t(glyph));
-        }
-    }
+    for (const FontUse& use : m_fonts)
+        requests.push_back(SubsetRequest{use.program.get(), use.glyphs.glyphs()});
     std::vector<QByteArray> deflatedPages;
     std::vector<QByteArray> toUnicodeMaps;
     std::vector<std::shared_ptr<const FontSubset>> subsets;
@@ -163,7 +134,8 @@ std::vector<QByteArray> DocumentWriter::emitPagesAndFonts(ObjectSink& sink, int 
         deflatedPages.push_back(deflateRecent(page));
     for (size_t f = 0; f < m_fonts.size(); ++f) {
         subsets.push_back(fontSubset(*requests[f].program, requests[f].glyphs));
-        toUnicodeMaps.push_back(deflatedToUnicode(*subsets.back(), requests[f].glyphs, m_fonts[f].texts));
+        toUnicodeMaps.push_back(
+            deflatedToUnicode(*subsets.back(), requests[f].glyphs, m_fonts[f].glyphs.texts()));
     }
 
     const QByteArray mediaBox = "[0 0 " + number(m_pageWidth) + ' ' + number(m_pageHeight) + ']';

@@ -4,11 +4,13 @@
 #include "app/pdf/writer/content_stream.h"
 #include "app/pdf/writer/pdf_image.h"
 #include "app/pdf/writer/structure_tree.h"
+#include "app/pdf/writer/used_glyphs.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -56,13 +58,9 @@ public:
 
     // The resource name ("F1", "F2", ...) under which content streams show glyphs of this face.
     QByteArray fontName(const std::shared_ptr<const font::FontProgram>& font);
-    // Records that the pages show this glyph of a face registered with fontName, standing for text
-    // (what copying the glyph gives; the first text recorded for a glyph is kept). Glyph 0, which
-    // stands in for every character the face lacks, is given no text.
-    void useGlyph(const font::FontProgram& font, uint16_t glyph, QStringView text);
-    // Whether copying the glyph gives text, by what has been recorded so far: a caller that records
-    // every glyph before it paints knows which runs to mark with the text they stand for.
-    bool extractsAs(const font::FontProgram& font, uint16_t glyph, QStringView text) const;
+    // The glyphs of a face registered with fontName that the pages show, to be recorded as they are
+    // met, one face looked up for all the glyphs of a run.
+    UsedGlyphs& usedGlyphs(const font::FontProgram& font);
 
     // The resource name ("Im1", ...) of an image.
     QByteArray imageName(const std::shared_ptr<const PdfImage>& image);
@@ -85,8 +83,7 @@ private:
     struct FontUse {
         std::shared_ptr<const font::FontProgram> program;
         QByteArray name;
-        std::vector<bool> used;     // by glyph id
-        std::vector<QString> texts; // by glyph id
+        UsedGlyphs glyphs;
     };
     struct ImageUse {
         std::shared_ptr<const PdfImage> image;
@@ -121,8 +118,7 @@ private:
 
     double m_pageWidth;
     double m_pageHeight;
-    std::vector<FontUse> m_fonts;
-    FontUse* m_lastFont = nullptr; // the face of the previous glyph, almost always the next one's
+    std::deque<FontUse> m_fonts; // a deque: what usedGlyphs gives stays where it is
     std::vector<ImageUse> m_images;
     std::vector<QByteArray> m_pages; // content streams, deflated when the file is written
     std::vector<bool> m_pageBlends;  // whether the page draws an image with a soft mask

@@ -53,8 +53,11 @@ QByteArray ref(int object) {
 }
 
 void appendRef(QByteArray& out, int object) {
-    appendNumber(out, object);
-    out += " 0 R";
+    static constexpr char generation[] = " 0 R";
+    char buffer[maxNumberLength + sizeof generation];
+    char* end = writeNumber(buffer, object);
+    std::memcpy(end, generation, sizeof generation - 1);
+    appendBytes(out, std::string_view(buffer, size_t(end - buffer) + sizeof generation - 1));
 }
 
 ObjectSink::ObjectSink() {

@@ -49,7 +49,7 @@ char* writeNumber(char* out, double value) {
 
 void appendNumber(QByteArray& out, double value) {
     char buffer[maxNumberLength];
-    out.append(buffer, writeNumber(buffer, value) - buffer);
+    appendBytes(out, std::string_view(buffer, size_t(writeNumber(buffer, value) - buffer)));
 }
 
 QByteArray number(double value) {

@@ -4,9 +4,26 @@
 #include <QString>
 
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 // The lexical pieces of PDF: numbers, names, strings.
 namespace ventrale::pdf {
+
+// Appends bytes to out, straight into the room left at its end where there is some: for the few
+// bytes of an operator or a number, the library's append (a general insertion) costs several
+// times as much as the bytes.
+inline void appendBytes(QByteArray& out, std::string_view bytes) {
+    QByteArray::DataPointer& d = out.data_ptr();
+    const qsizetype length = qsizetype(bytes.size());
+    if (d.needsDetach() || d.freeSpaceAtEnd() < length) {
+        out.append(bytes.data(), length);
+        return;
+    }
+    std::memcpy(d.data() + d.size, bytes.data(), bytes.size());
+    d.size += length;
+    d.data()[d.size] = '\0';
+}
 
 // At most four decimals, trailing zeros dropped: 595.2756, 7, -0.5.
 void appendNumber(QByteArray& out, double value);

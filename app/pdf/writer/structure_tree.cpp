@@ -42,7 +42,7 @@ int StructureTree::emit(ObjectSink& sink, const std::vector<int>& pages) const {
     const auto appendRefs = [&numbers](QByteArray& out, const std::vector<int>& elements) {
         for (size_t i = 0; i < elements.size(); ++i) {
             if (i > 0)
-                out += ' ';
+                appendBytes(out, " ");
             appendRef(out, numbers[size_t(elements[i])]);
         }
     };
@@ -72,31 +72,33 @@ int StructureTree::emit(ObjectSink& sink, const std::vector<int>& pages) const {
         const Node& node = m_elements[i];
         const StructureElement& element = node.element;
         QByteArray& body = sink.beginPacked(numbers[i]);
-        body += "<</S /" + element.role + " /P ";
+        appendBytes(body, "<</S /");
+        appendBytes(body, std::string_view(element.role.constData(), size_t(element.role.size())));
+        appendBytes(body, " /P ");
         appendRef(body, element.parent < 0 ? root : numbers[size_t(element.parent)]);
         if (node.page >= 0) {
-            body += " /Pg ";
+            appendBytes(body, " /Pg ");
             appendRef(body, pages.at(size_t(node.page)));
         }
         if (!node.parts.empty()) {
-            body += " /K [";
+            appendBytes(body, " /K [");
             for (size_t k = 0; k < node.parts.size(); ++k) {
                 const Part& part = node.parts[k];
                 if (k > 0)
-                    body += ' ';
+                    appendBytes(body, " ");
                 if (part.element >= 0) {
                     appendRef(body, numbers[size_t(part.element)]);
                 } else if (part.page == node.page) {
                     appendNumber(body, part.mcid);
                 } else {
-                    body += "<</Type /MCR /Pg ";
+                    appendBytes(body, "<</Type /MCR /Pg ");
                     appendRef(body, pages.at(size_t(part.page)));
-                    body += " /MCID ";
+                    appendBytes(body, " /MCID ");
                     appendNumber(body, part.mcid);
-                    body += ">>";
+                    appendBytes(body, ">>");
                 }
             }
-            body += ']';
+            appendBytes(body, "]");
         }
         if (!element.alternativeText.isEmpty())
             body += " /Alt " + textString(element.alternativeText);
@@ -106,7 +108,7 @@ int StructureTree::emit(ObjectSink& sink, const std::vector<int>& pages) const {
             body += " /Lang " + textString(element.language);
         if (element.role == "TH")
             body += " /A <</O /Table /Scope /Column>>";
-        body += ">>";
+        appendBytes(body, ">>");
     }
     return root;
 }

@@ -155,6 +155,61 @@ private Q_SLOTS:
             "{\"a\\\"b\":[{},[],{\"x\":[1,-2,3.25,1e300,\"\u00e9\\n\\u0001\",false]}],\"c\":null}");
         QCOMPARE(compactJsonText(value), value.dump());
     }
+
+    void stringTextIsTheDumpedText_data() {
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::newRow("plain") << QByteArray("Website redesign & implementation");
+        QTest::newRow("escaped") << QByteArray("a\"b\\c\bd\fe\nf\rg\th\x01i\x1f\x7fj/");
+        QTest::newRow("non-ASCII") << QByteArray("\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xef\xbf\xbd");
+        QTest::newRow("cut off") << QByteArray("ab\xe2\x82");
+        QTest::newRow("overlong") << QByteArray("a\xc0\xaf b\xe0\x80\xaf");
+        QTest::newRow("surrogate") << QByteArray("a\xed\xa0\x80 b");
+        QTest::newRow("past U+10FFFF") << QByteArray("a\xf4\x90\x80\x80 b");
+        QTest::newRow("stray continuation") << QByteArray("a\x80 b\xbf");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void stringTextIsTheDumpedText() {
+        QFETCH(QByteArray, utf8);
+        const std::string value = utf8.toStdString();
+        std::string text = "[";
+        appendJsonString(text, value);
+        QCOMPARE(text, "[" + Json(value).dump(-1, ' ', false, Json::error_handler_t::replace));
+    }
+
+    // The stored form of a proposal is written without making its JSON value first: it must stay
+    // what dumping the value writes.
+    void proposalTextIsTheDumpedValue_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("defaults") << 0;
+        QTest::newRow("odd texts") << 1;
+        QTest::newRow("odd numbers") << 2;
+        QTest::newRow("no rows") << 3;
+    }
+
+    void proposalTextIsTheDumpedValue() {
+        QFETCH(int, kind);
+        Proposal proposal = fromJson(Json::object());
+        const QString odd = QStringLiteral("\"quoted\" \\ back\tslash\n\u00e9\u20ac") + QChar(0xD83D) +
+                            QChar(0xDE00) + QChar(0xD800) + QStringLiteral("x") + QChar(0x1) + QChar(0x7f);
+        if (kind == 1) {
+            proposal.executiveSummary = odd;
+            proposal.businessName = QString(QChar(0xDC00));
+            proposal.deliverables = {{odd, odd}, {{}, QStringLiteral("second")}};
+            proposal.pricing = {{odd, 1, 2}};
+        } else if (kind == 2) {
+            proposal.taxRate = 0.1;
+            proposal.discountRate = 1e21;
+            proposal.pricing = {{QStringLiteral("a"), -0.0, 1.0 / 3},
+                                {QStringLiteral("b"), std::nan(""), infinity},
+                                {QStringLiteral("c"), 5e-324, 123456789.125}};
+        } else if (kind == 3) {
+            proposal.deliverables.clear();
+            proposal.pricing.clear();
+        }
+        QCOMPARE(toJsonText(proposal), QByteArray::fromStdString(toJson(proposal).dump(
+                                           -1, ' ', false, Json::error_handler_t::replace)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestJsonText)

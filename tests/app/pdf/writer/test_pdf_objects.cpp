@@ -130,8 +130,8 @@ private Q_SLOTS:
     void documentObjects() {
         DocumentWriter writer(200, 100);
         const QByteArray font = writer.fontName(regular());
-        writer.useGlyph(*regular(), 36, u"A");
-        writer.useGlyph(*regular(), 37, u"B");
+        writer.usedGlyphs(*regular()).use(36, u"A");
+        writer.usedGlyphs(*regular()).use(37, u"B");
         ContentStream content;
         const std::vector<PlacedGlyph> glyphs{{36, 0, 6}, {37, 6, 6}};
         content.showGlyphs(font, 10, 0, 5, 50, glyphs);
@@ -234,6 +234,25 @@ private Q_SLOTS:
         QVERIFY(texts.contains(u"2025-03-01T12:00:00Z"_qs));
         QVERIFY(!xmpMetadata(info, false, false).contains("pdfaid") &&
                 !xmpMetadata(info, false, false).contains("pdfuaid"));
+    }
+
+    // Appending writes into the array's own room, never into one it shares, and grows it when full.
+    void appendedBytesLandOnlyInTheirArray() {
+        QByteArray out;
+        appendBytes(out, "12");
+        const QByteArray shared = out;
+        appendBytes(out, " 0 R");
+        QCOMPARE(shared, QByteArray("12"));
+        QCOMPARE(*(shared.constData() + shared.size()), '\0');
+        QCOMPARE(out, QByteArray("12 0 R"));
+        out.reserve(64);
+        const QByteArray before = out;
+        for (int i = 0; i < 40; ++i)
+            appendBytes(out, "ab");
+        QCOMPARE(before, QByteArray("12 0 R"));
+        QCOMPARE(*(before.constData() + before.size()), '\0');
+        QCOMPARE(out, "12 0 R" + QByteArray("ab").repeated(40));
+        QCOMPARE(*(out.constData() + out.size()), '\0');
     }
 
     void namesEscapeWhatIsNotRegular() {

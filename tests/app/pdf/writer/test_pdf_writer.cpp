@@ -150,6 +150,19 @@ private Q_SLOTS:
         QCOMPARE(square.bytes(), QByteArray("0 0 5 5 re\n"));
     }
 
+    // An adjustment is written as any other number of the stream would be, with one decimal.
+    void adjustmentsAreWrittenAsNumbers() {
+        for (const double thousandths :
+             {0.3, -0.3, 0.05, -0.04, 12.5, -1234.56, 40.0, 999999.94, 3e15, -7e20}) {
+            ContentStream stream;
+            const PlacedGlyph glyph{1, -thousandths / 100, 5};
+            stream.showGlyphs("F1", 10, 0, 0, 0, std::span(&glyph, 1));
+            const double written = roundHalfAway(-glyph.x / 10 * 1000 * 10) / 10;
+            const QByteArray shown = written == 0 ? QByteArray("0001>") : ">" + number(written) + "<0001>";
+            QCOMPARE(stream.bytes(), "BT\n/F1 10 Tf\n0 0 Td\n[<" + shown + "] TJ\nET\n");
+        }
+    }
+
     void glyphsShowWithKerningAsAdjustmentsAndSpacingAsTc() {
         ContentStream stream;
         // The second glyph sits 0.1 pt left of where its predecessor's advance puts it.
