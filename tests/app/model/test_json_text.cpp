@@ -172,9 +172,12 @@ private Q_SLOTS:
     void stringTextIsTheDumpedText() {
         QFETCH(QByteArray, utf8);
         const std::string value = utf8.toStdString();
+        // Appended after what the text already holds.
         std::string text = "[";
         appendJsonString(text, value);
-        QCOMPARE(text, "[" + Json(value).dump(-1, ' ', false, Json::error_handler_t::replace));
+        std::string expected = "[";
+        expected += Json(value).dump(-1, ' ', false, Json::error_handler_t::replace);
+        QCOMPARE(text, expected);
     }
 
     // The stored form of a proposal is written without making its JSON value first: it must stay
