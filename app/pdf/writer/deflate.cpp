@@ -2,82 +2,59 @@
 
 #include <QThreadStorage>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
-#include <array>
 #include <deque>
-#include <memory>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 
 namespace ventrale::pdf {
 
 namespace {
 
-constexpr int level = 2;
+// libdeflate's fastest level: on our pages and font subsets it takes half the instructions of
+// zlib's level 2 for streams a few percent smaller.
+constexpr int level = 1;
 
-// zlib's smallest and largest window, as powers of two.
-constexpr int smallestWindow = 9;
-constexpr int largestWindow = 15;
-// The bytes zlib keeps ahead of a match: a window this much larger than the input reaches all of it.
-constexpr qsizetype lookahead = 262;
-
-// The smallest window that still reaches back over the whole input, so that a small stream
-// compresses as well as with the largest window while its state is a fraction of the size.
-int windowFor(qsizetype size) {
-    int bits = smallestWindow;
-    while (bits < largestWindow && (qsizetype(1) << bits) - lookahead < size)
-        ++bits;
-    return bits;
-}
-
-// Setting up a zlib stream allocates its window and hash table, and every reset clears the table;
-// each thread keeps one stream for each window size, its hash table sized to the window (the
-// largest as zlib's default), and resets it between streams.
+// A compressor allocates its hash tables once; each thread keeps one for every stream it writes.
 class Deflater {
 public:
-    explicit Deflater(int windowBits) {
-        if (deflateInit2(&m_stream, level, Z_DEFLATED, windowBits, windowBits - 7, Z_DEFAULT_STRATEGY) !=
-            Z_OK)
-            throw std::runtime_error("deflate failed");
+    Deflater()
+        : m_compressor(libdeflate_alloc_compressor(level)) {
+        if (!m_compressor)
+            throw std::bad_alloc();
     }
-    ~Deflater() { deflateEnd(&m_stream); }
+    ~Deflater() { libdeflate_free_compressor(m_compressor); }
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
     QByteArray run(const QByteArray& data) {
-        deflateReset(&m_stream);
-        QByteArray out(qsizetype(deflateBound(&m_stream, uLong(data.size()))), Qt::Uninitialized);
-        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-        m_stream.avail_in = uInt(data.size());
-        m_stream.next_out = reinterpret_cast<Bytef*>(out.data());
-        m_stream.avail_out = uInt(out.size());
-        if (::deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+        const size_t bound = libdeflate_zlib_compress_bound(m_compressor, size_t(data.size()));
+        QByteArray out(qsizetype(bound), Qt::Uninitialized);
+        const size_t written =
+            libdeflate_zlib_compress(m_compressor, data.constData(), size_t(data.size()), out.data(), bound);
+        if (written == 0)
             throw std::runtime_error("deflate failed");
-        out.resize(qsizetype(m_stream.total_out));
+        out.resize(qsizetype(written));
         return out;
     }
 
 private:
-    z_stream m_stream{};
+    libdeflate_compressor* m_compressor;
 };
-
-using Deflaters = std::array<std::unique_ptr<Deflater>, largestWindow - smallestWindow + 1>;
 
 } // namespace
 
 QByteArray deflate(const QByteArray& data) {
-    // Qt's thread storage, which deletes the thread's compressors when the thread ends: a
+    // Qt's thread storage, which deletes the thread's compressor when the thread ends: a
     // thread_local object is destroyed after its memory was freed in the mingw-w64 build.
-    static QThreadStorage<Deflaters*> deflaters;
+    static QThreadStorage<Deflater*> deflaters;
     if (!deflaters.hasLocalData())
-        deflaters.setLocalData(new Deflaters);
-    const int bits = windowFor(data.size());
-    std::unique_ptr<Deflater>& deflater = (*deflaters.localData())[size_t(bits - smallestWindow)];
-    if (!deflater)
-        deflater = std::make_unique<Deflater>(bits);
-    return deflater->run(data);
+        deflaters.setLocalData(new Deflater);
+    return deflaters.localData()->run(data);
 }
+
 QByteArray deflateRecent(const QByteArray& data) {
     static std::mutex mutex;
     static std::deque<std::pair<QByteArray, QByteArray>> recent;

@@ -4,8 +4,7 @@
 
 namespace ventrale::pdf {
 
-// zlib stream (FlateDecode). On our pages and font subsets level 2 takes a third less time than
-// level 6 for streams about 6 % larger.
+// zlib stream (FlateDecode).
 QByteArray deflate(const QByteArray& data);
 
 // The same, for streams that repeat from one build to the next (the pages before the one being

@@ -255,20 +255,20 @@ private Q_SLOTS:
     // English, whether the proposal says so, says nothing or names a language there is none of,
     // is one and the same document, to the byte: these are the digests of what the program writes
     // for these proposals, renewed only when the bytes of every document changed on purpose (the
-    // last time: the sRGB profile is the stream the resource compiler deflated at zlib's best, 16
-    // bytes shorter; everything else decodes to what it was).
+    // last time: every stream but the sRGB profile is compressed by libdeflate instead of zlib, a few
+    // percent shorter; everything decodes to what it was).
     void englishIsTheDocumentOfOldToTheByte_data() {
         QTest::addColumn<QString>("templateName");
         QTest::addColumn<QByteArray>("digest");
         QTest::newRow("classic") << u"classic"_qs
                                  << QByteArray(
-                                        "190bb110eab5a257d5a03b0bf7ce7c618417435c94e3d844be73f7a5327a6304");
+                                        "e07589c569f9f00d0fe0b45b43275ed5e12b813e9685ae0608ab946bc708f3a8");
         QTest::newRow("modern") << u"modern"_qs
                                 << QByteArray(
-                                       "06bbb464809c77a8250537db1f5983f9867e4e93f90c6e78d1ae467e3340ee82");
+                                       "3c57a2b2817ba9039d224d7884ad04d6de9ccfd036325780e2320d515ec6d1bf");
         QTest::newRow("minimal") << u"minimal"_qs
                                  << QByteArray(
-                                        "1b03a720fbf9474a5b368c908a3f62c725ba123b523042a639b183e9b14b4212");
+                                        "9d0a1f479403637dbfb02859e48cd9a417d5bccf063603b7400171cc27aaddc0");
     }
     void englishIsTheDocumentOfOldToTheByte() {
         QFETCH(QString, templateName);
