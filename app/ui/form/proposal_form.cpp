@@ -23,6 +23,7 @@
 #include "app/ui/style/document_language_chooser.h"
 #include "app/ui/style/template_chooser.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
@@ -407,12 +408,22 @@ void ProposalForm::showEvent(QShowEvent* event) {
     if (!m_shownOnce) {
         m_shownOnce = true;
         m_titleField->setFocus(Qt::OtherFocusReason);
+        // The window paints before everything in it, and the frame goes to the screen once all of
+        // it has painted: what is posted meanwhile runs after that. The form itself may be left
+        // out of a paint, covered as it is by what it holds.
+        if (!isComplete())
+            qApp->installEventFilter(this);
     }
 }
 
 // The scroll bar stands in the form's padding on its side, so the cards keep their width whether
 // or not it shows.
 bool ProposalForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == window()) {
+        qApp->removeEventFilter(this);
+        QTimer::singleShot(0, this, &ProposalForm::complete);
+    }
     if (watched == m_scrollArea->verticalScrollBar() &&
         (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Resize ||
          event->type() == QEvent::LayoutDirectionChange)) {
@@ -433,14 +444,6 @@ void ProposalForm::setWide(bool wide) {
     m_wide = wide;
     if (isComplete())
         m_previewButton->setVisible(!wide);
-}
-
-void ProposalForm::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
-    // The parts below follow as soon as this frame is on screen, which it is once the window has
-    // painted all of it.
-    if (!isComplete())
-        QTimer::singleShot(0, this, &ProposalForm::complete);
 }
 
 void ProposalForm::updateButtonIcons() {

@@ -19,30 +19,32 @@ using namespace ventrale;
 
 namespace {
 
-// What the first frame of the window of a form showed on screen: taken once the paint that made it
-// is out, before anything that paint set off runs.
+// What the first frame of a window showed on screen: taken once the window's first exposure has
+// painted and shown it, before anything posted while it painted runs.
 class FirstFrame : public QObject {
 public:
-    FirstFrame() { qApp->installEventFilter(this); }
+    explicit FirstFrame(QWidget* window)
+        : m_window(window) {
+        qApp->installEventFilter(this);
+    }
 
     QImage image;
     bool formCompleteWhenTaken = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* form = qobject_cast<ProposalForm*>(watched);
-        if (event->type() != QEvent::Paint || !form || m_seen)
+        if (event->type() != QEvent::Expose || m_seen || watched != m_window->windowHandle())
             return false;
         m_seen = true;
-        QWidget* window = form->window();
-        QTimer::singleShot(0, this, [this, form, window] {
-            formCompleteWhenTaken = form->isComplete();
-            image = window->screen()->grabWindow(window->winId()).toImage();
+        QTimer::singleShot(0, this, [this] {
+            formCompleteWhenTaken = m_window->findChild<ProposalForm*>()->isComplete();
+            image = m_window->screen()->grabWindow(m_window->winId()).toImage();
         });
         return false;
     }
 
 private:
+    QWidget* m_window;
     bool m_seen = false;
 };
 
@@ -51,8 +53,8 @@ struct ShownWorkspace {
     QTemporaryDir folder;
     WorkspaceController controller{
         appDescriptor(), std::make_shared<DocumentStore>(QStringLiteral("ventrale"), folder.path())};
-    FirstFrame firstFrame;
     QWidget window;
+    FirstFrame firstFrame{&window};
     Workspace* workspace = nullptr;
 
     ShownWorkspace(QSize size, ProposalForm::Build formBuild) {
