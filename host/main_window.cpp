@@ -14,9 +14,11 @@ MainWindow::MainWindow(WorkspaceController& controller, QWidget* parent)
     // Decoding the icon in all its sizes for the platform takes longer than a third of the window:
     // the window manager gets it right after the first frame.
     connect(this, &MainWindow::firstFrameShown, this, [this] { setWindowIcon(applicationIcon()); });
-    setCentralWidget(new Workspace(controller, std::make_unique<FileSaveDialog>(), this));
     move(initialPosition);
     resize(initialSize);
+    // The form's parts below what the window and its screen show follow the first frame.
+    setCentralWidget(new Workspace(controller, std::make_unique<FileSaveDialog>(), this,
+                                   ProposalForm::Build::VisibleFirst));
 }
 
 void MainWindow::bringToFront() {

@@ -160,8 +160,8 @@ std::optional<QRectF> readViewBox(const QString& svg) {
     const QRegularExpressionMatch match = viewBox.match(svg);
     if (!match.hasMatch())
         return std::nullopt;
-    const QStringList parts =
-        match.captured(1).split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
+    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+    const QStringList parts = match.captured(1).split(separators, Qt::SkipEmptyParts);
     if (parts.size() != 4)
         return std::nullopt;
     double values[4];

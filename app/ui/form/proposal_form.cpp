@@ -23,11 +23,13 @@
 #include "app/ui/style/document_language_chooser.h"
 #include "app/ui/style/template_chooser.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -45,6 +47,8 @@ constexpr int headingToCards = 24;
 constexpr int cardGap = 16;
 constexpr int footGap = 12;
 constexpr int progressHeight = 4;
+// The heading and the first section, whose title field takes the keyboard, are always built first.
+constexpr size_t firstParts = 2;
 
 QString idleStatus() {
     return QStringLiteral("Everything is saved on this device as you type.");
@@ -78,7 +82,7 @@ private:
 
 } // namespace
 
-ProposalForm::ProposalForm(WorkspaceController& controller, QWidget* parent)
+ProposalForm::ProposalForm(WorkspaceController& controller, QWidget* parent, Build build)
     : QWidget(parent)
     , m_controller(controller)
     , m_revision(controller.revision()) {
@@ -102,20 +106,14 @@ ProposalForm::ProposalForm(WorkspaceController& controller, QWidget* parent)
     layout->setContentsMargins(formPadding, formPadding, formPadding, formPadding);
     layout->setSpacing(0);
     m_scrollArea->setWidget(content);
+    m_layout = layout;
 
-    createHeading(layout);
-    createProposalSection(layout);
-    createFromSection(layout);
-    createPreparedForSection(layout);
-    createContentSection(layout);
-    FormSection* deliverables = addSection(layout, translatable(QStringLiteral("Deliverables")));
-    deliverables->addChild(new DeliverablesEditor(m_controller, deliverables));
-    FormSection* investment = addSection(layout, translatable(QStringLiteral("Investment")));
-    investment->addChild(new InvestmentEditor(m_controller, investment));
-    createTermsSection(layout);
-    createStyleSection(layout);
-    createFoot(layout);
-    layout->addStretch(1);
+    // A window taller than its screen, seldom as it is, is built whole.
+    const int screenHeight = screen()->availableGeometry().height();
+    const bool whole = build == Build::Whole || window()->height() > screenHeight;
+    while (buildNextPart())
+        if (!whole && m_partsBuilt >= firstParts && builtHeight() >= screenHeight)
+            break;
     m_scrollArea->verticalScrollBar()->installEventFilter(this);
     m_focusKeeper = new FocusKeeper(m_scrollArea);
 
@@ -129,6 +127,76 @@ ProposalForm::ProposalForm(WorkspaceController& controller, QWidget* parent)
 ProposalForm::~ProposalForm() {
     // It watches the whole application: gone before the widgets it looks at start to go.
     delete m_focusKeeper;
+}
+
+const std::vector<ProposalForm::Part>& ProposalForm::parts() {
+    static const std::vector<Part> all{
+        &ProposalForm::createHeading,           &ProposalForm::createProposalSection,
+        &ProposalForm::createFromSection,       &ProposalForm::createPreparedForSection,
+        &ProposalForm::createContentSection,    &ProposalForm::createDeliverablesSection,
+        &ProposalForm::createInvestmentSection, &ProposalForm::createTermsSection,
+        &ProposalForm::createStyleSection,      &ProposalForm::createFoot,
+    };
+    return all;
+}
+
+bool ProposalForm::isComplete() const {
+    return m_partsBuilt == parts().size();
+}
+
+bool ProposalForm::buildNextPart() {
+    if (isComplete())
+        return false;
+    (this->*parts()[m_partsBuilt])(m_layout);
+    ++m_partsBuilt;
+    return true;
+}
+
+int ProposalForm::builtHeight() const {
+    QWidget* content = m_scrollArea->widget();
+    // The style's rules set sizes too; the widgets are polished as their showing would.
+    content->ensurePolished();
+    const int width = screen()->availableGeometry().width();
+    return content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+}
+
+void ProposalForm::complete() {
+    if (isComplete())
+        return;
+    QWidget* content = m_scrollArea->widget();
+    const QObjectList before = content->children();
+    while (buildNextPart()) {
+    }
+    retranslate();
+    updateButtonIcons();
+    setWide(m_wide);
+    refresh();
+    // Widgets made inside a widget on screen show only when told; those meant to be hidden are.
+    for (QObject* child : content->children())
+        if (child->isWidgetType() && !before.contains(child) &&
+            !static_cast<QWidget*>(child)->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            static_cast<QWidget*>(child)->show();
+    // A widget made later joins the keyboard's order at the end of its window, after what the
+    // window made beside the form meanwhile: that goes back behind the form.
+    std::vector<QWidget*> beside;
+    QWidget* lastOfForm = nullptr;
+    size_t besideBeforeLast = 0;
+    for (QWidget* widget = content->nextInFocusChain(); widget != content;
+         widget = widget->nextInFocusChain()) {
+        if (widget->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (content->isAncestorOf(widget)) {
+            lastOfForm = widget;
+            besideBeforeLast = beside.size();
+        } else {
+            beside.push_back(widget);
+        }
+    }
+    QWidget* previous = lastOfForm;
+    for (size_t i = 0; i < besideBeforeLast; ++i) {
+        QWidget::setTabOrder(previous, beside[i]);
+        previous = beside[i];
+    }
 }
 
 void ProposalForm::createHeading(QVBoxLayout* layout) {
@@ -234,6 +302,16 @@ void ProposalForm::createContentSection(QVBoxLayout* layout) {
                  3000, 3);
 }
 
+void ProposalForm::createDeliverablesSection(QVBoxLayout* layout) {
+    FormSection* section = addSection(layout, translatable(QStringLiteral("Deliverables")));
+    section->addChild(new DeliverablesEditor(m_controller, section));
+}
+
+void ProposalForm::createInvestmentSection(QVBoxLayout* layout) {
+    FormSection* section = addSection(layout, translatable(QStringLiteral("Investment")));
+    section->addChild(new InvestmentEditor(m_controller, section));
+}
+
 void ProposalForm::createTermsSection(QVBoxLayout* layout) {
     FormSection* section = addSection(layout, translatable(QStringLiteral("Terms and notes")));
     addTextField(section, translatable(QStringLiteral("Terms")), &Proposal::terms, 4000, 3);
@@ -293,11 +371,14 @@ void ProposalForm::createFoot(QVBoxLayout* layout) {
     m_closing->setAlignment(Qt::AlignHCenter);
     applyLabelStyle(m_closing, 12, QFont::Normal, 16, TextTone::Muted);
     foot->addWidget(m_closing);
+    layout->addStretch(1);
 }
 
 void ProposalForm::retranslate() {
     m_heading->setText(translate(QStringLiteral("Proposals that win the work")));
     m_heading->setAccessibleName(m_heading->text());
+    if (!isComplete())
+        return;
     const QString exportText = translate(QStringLiteral("Export PDF"));
     m_progressBar->setAccessibleName(exportText);
     m_previewButton->setText(translate(QStringLiteral("Preview")));
@@ -327,12 +408,22 @@ void ProposalForm::showEvent(QShowEvent* event) {
     if (!m_shownOnce) {
         m_shownOnce = true;
         m_titleField->setFocus(Qt::OtherFocusReason);
+        // The window paints before everything in it, and the frame goes to the screen once all of
+        // it has painted: what is posted meanwhile runs after that. The form itself may be left
+        // out of a paint, covered as it is by what it holds.
+        if (!isComplete())
+            qApp->installEventFilter(this);
     }
 }
 
 // The scroll bar stands in the form's padding on its side, so the cards keep their width whether
 // or not it shows.
 bool ProposalForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == window()) {
+        qApp->removeEventFilter(this);
+        QTimer::singleShot(0, this, &ProposalForm::complete);
+    }
     if (watched == m_scrollArea->verticalScrollBar() &&
         (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Resize ||
          event->type() == QEvent::LayoutDirectionChange)) {
@@ -351,10 +442,13 @@ bool ProposalForm::eventFilter(QObject* watched, QEvent* event) {
 
 void ProposalForm::setWide(bool wide) {
     m_wide = wide;
-    m_previewButton->setVisible(!wide);
+    if (isComplete())
+        m_previewButton->setVisible(!wide);
 }
 
 void ProposalForm::updateButtonIcons() {
+    if (!isComplete())
+        return;
     const ColourScheme& scheme = ThemeManager::instance().scheme();
     m_previewButton->setIcon(themedIcon(QStringLiteral("visibility"), scheme.primary));
     m_exportButton->setIcon(themedIcon(QStringLiteral("picture_as_pdf"), scheme.onPrimary));
@@ -373,6 +467,17 @@ void ProposalForm::refresh() {
     const QString& status = m_controller.status();
     m_statusLine->setText(status.isEmpty() ? idleStatus() : status);
 
+    if (m_controller.revision() != m_revision) {
+        m_revision = m_controller.revision();
+        const Proposal& proposal = m_controller.proposal();
+        for (const auto& reload : m_reloads)
+            reload(proposal);
+    }
+    if (isComplete())
+        refreshFoot();
+}
+
+void ProposalForm::refreshFoot() {
     const std::optional<QString>& error = m_controller.errorMessage();
     if (error && m_errorBanner->message() != *error)
         m_errorBanner->setMessage(*error);
@@ -391,13 +496,6 @@ void ProposalForm::refresh() {
     if (m_progressBar->isHidden() == exporting)
         m_progressBar->setVisible(exporting);
     m_exportButton->setEnabled(!exporting);
-
-    if (m_controller.revision() != m_revision) {
-        m_revision = m_controller.revision();
-        const Proposal& proposal = m_controller.proposal();
-        for (const auto& reload : m_reloads)
-            reload(proposal);
-    }
 }
 
 } // namespace ventrale

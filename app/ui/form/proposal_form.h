@@ -31,8 +31,22 @@ struct Proposal;
 class ProposalForm : public QWidget {
     Q_OBJECT
 public:
-    explicit ProposalForm(WorkspaceController& controller, QWidget* parent = nullptr);
+    enum class Build {
+        // Every part of the form is there once the constructor returns.
+        Whole,
+        // The constructor builds the parts that the height of the form's screen can show, the
+        // form's first frame on screen the others: the window's first frame comes sooner. Until
+        // then the parts below are not there to be found. A window taller than its screen when
+        // the form is made gets it whole.
+        VisibleFirst,
+    };
+
+    explicit ProposalForm(WorkspaceController& controller, QWidget* parent = nullptr,
+                          Build build = Build::Whole);
     ~ProposalForm() override;
+
+    // Whether every part of the form is built.
+    bool isComplete() const;
 
     // On a wide window the preview stands beside the form and "Preview" is not offered.
     void setWide(bool wide);
@@ -49,11 +63,24 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    using Part = void (ProposalForm::*)(QVBoxLayout*);
+    // The parts from top to bottom.
+    static const std::vector<Part>& parts();
+    // Builds the next part; false when there was none left.
+    bool buildNextPart();
+    // Builds the parts still missing, each at its place in the keyboard's order.
+    void complete();
+    // The bottom of the parts built so far, at the least: measured at the width of the screen,
+    // wider than the form ever is, so that no text wraps more than it will.
+    int builtHeight() const;
+
     void createHeading(QVBoxLayout* layout);
     void createProposalSection(QVBoxLayout* layout);
     void createFromSection(QVBoxLayout* layout);
     void createPreparedForSection(QVBoxLayout* layout);
     void createContentSection(QVBoxLayout* layout);
+    void createDeliverablesSection(QVBoxLayout* layout);
+    void createInvestmentSection(QVBoxLayout* layout);
     void createTermsSection(QVBoxLayout* layout);
     void createStyleSection(QVBoxLayout* layout);
     void createFoot(QVBoxLayout* layout);
@@ -70,6 +97,8 @@ private:
     void updateButtonIcons();
     void retranslate();
     void refresh();
+    // The error banner, the progress and the buttons at the foot.
+    void refreshFoot();
 
     WorkspaceController& m_controller;
     int m_revision = 0;
@@ -82,6 +111,8 @@ private:
     std::unique_ptr<QObject> m_inputHold;
 
     QScrollArea* m_scrollArea = nullptr;
+    QVBoxLayout* m_layout = nullptr;
+    size_t m_partsBuilt = 0;
     FocusKeeper* m_focusKeeper = nullptr;
     QLabel* m_heading = nullptr;
     FormStatusLine* m_statusLine = nullptr;

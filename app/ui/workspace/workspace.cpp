@@ -47,7 +47,7 @@ private:
 } // namespace
 
 Workspace::Workspace(WorkspaceController& controller, std::unique_ptr<SaveFileDialog> saveDialog,
-                     QWidget* parent)
+                     QWidget* parent, ProposalForm::Build formBuild)
     : QWidget(parent)
     , m_controller(controller)
     , m_saveDialog(std::move(saveDialog))
@@ -60,7 +60,7 @@ Workspace::Workspace(WorkspaceController& controller, std::unique_ptr<SaveFileDi
     layout->setSpacing(0);
     layout->addWidget(m_pages);
 
-    m_pages->addWidget(createHomePage());
+    m_pages->addWidget(createHomePage(formBuild));
     createShortcuts();
     new MessageBar(this);
 }
@@ -125,7 +125,7 @@ std::vector<HeaderAction> Workspace::headerActions() {
     };
 }
 
-QWidget* Workspace::createHomePage() {
+QWidget* Workspace::createHomePage(ProposalForm::Build formBuild) {
     auto* home = new QWidget(m_pages);
     auto* column = new QVBoxLayout(home);
     column->setContentsMargins(0, 0, 0, 0);
@@ -136,7 +136,7 @@ QWidget* Workspace::createHomePage() {
     auto* body = new QHBoxLayout();
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    m_form = new ProposalForm(m_controller, home);
+    m_form = new ProposalForm(m_controller, home, formBuild);
     m_form->setFixedWidth(formColumnWidth);
     m_divider = new Divider(home);
     m_divider->setObjectName(QStringLiteral("workspaceDivider"));

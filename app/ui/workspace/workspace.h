@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/form/proposal_form.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -15,7 +17,6 @@ class PdfOpener;
 struct HeaderAction;
 class PreviewPage;
 class PreviewPanel;
-class ProposalForm;
 class SaveFileDialog;
 class SavedSheet;
 class WorkspaceController;
@@ -30,8 +31,9 @@ public:
     static constexpr int wideFrom = 980;
     static constexpr int formColumnWidth = 500;
 
+    // formBuild says when the form's parts are built (ProposalForm::Build).
     Workspace(WorkspaceController& controller, std::unique_ptr<SaveFileDialog> saveDialog,
-              QWidget* parent = nullptr);
+              QWidget* parent = nullptr, ProposalForm::Build formBuild = ProposalForm::Build::Whole);
     ~Workspace() override;
 
     bool isWide() const { return m_wide; }
@@ -51,7 +53,7 @@ protected:
 private:
     void createHeaderBar();
     std::vector<HeaderAction> headerActions();
-    QWidget* createHomePage();
+    QWidget* createHomePage(ProposalForm::Build formBuild);
     void createPreviewPage();
     void createShortcuts();
     void setWide(bool wide);
