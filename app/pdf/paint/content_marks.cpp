@@ -25,6 +25,11 @@ int StructureElements::element(const layout::ElementStart& start, int parent) {
     return element;
 }
 
+bool StructureElements::keepsRole(const layout::ElementStart& start) const {
+    const auto found = m_elements.find(std::pair{start.key.block, start.key.part});
+    return found == m_elements.end() || m_writer.structureRole(found->second) == start.tag.role;
+}
+
 int ContentMarks::currentArtifact() const {
     for (const Owner& owner : m_stack) {
         if (owner.artifact >= 0)
@@ -46,7 +51,9 @@ void ContentMarks::enter(const layout::ElementStart& start) {
             break;
         }
     }
-    m_stack.push_back({m_elements.element(start, parent), -1});
+    const int element = m_elements.element(start, parent);
+    m_ownRoles = m_ownRoles && m_writer.structureRole(element) == start.tag.role;
+    m_stack.push_back({element, -1});
 }
 
 void ContentMarks::enter(const layout::ArtifactStart& start) {
@@ -79,8 +86,8 @@ void ContentMarks::decoration() {
 }
 
 void ContentMarks::close() {
-    if (m_open)
-        m_stream.endMarkedContent();
+    if (m_open && m_stream)
+        m_stream->endMarkedContent();
     m_open.reset();
 }
 
@@ -90,26 +97,29 @@ void ContentMarks::open(const Owner& owner) {
     close();
     m_open = owner;
     if (owner.element >= 0) {
-        m_stream.beginMarkedContent(m_writer.structureRole(owner.element),
-                                    m_writer.markContent(owner.element));
+        const int mcid = m_writer.markContent(owner.element);
+        if (m_stream)
+            m_stream->beginMarkedContent(m_writer.structureRole(owner.element), mcid);
         return;
     }
+    if (!m_stream)
+        return;
     static const QByteArray artifact = QByteArrayLiteral("Artifact");
     static const QByteArray background = QByteArrayLiteral("/Type /Background");
     static const QByteArray header = QByteArrayLiteral("/Type /Pagination /Subtype /Header");
     static const QByteArray footer = QByteArrayLiteral("/Type /Pagination /Subtype /Footer");
     switch (owner.artifact) {
     case int(layout::ArtifactKind::Background):
-        m_stream.beginMarkedContent(artifact, background);
+        m_stream->beginMarkedContent(artifact, background);
         break;
     case int(layout::ArtifactKind::Header):
-        m_stream.beginMarkedContent(artifact, header);
+        m_stream->beginMarkedContent(artifact, header);
         break;
     case int(layout::ArtifactKind::Footer):
-        m_stream.beginMarkedContent(artifact, footer);
+        m_stream->beginMarkedContent(artifact, footer);
         break;
     default:
-        m_stream.beginMarkedContent(artifact);
+        m_stream->beginMarkedContent(artifact);
         break;
     }
 }
