@@ -17,9 +17,7 @@ PaintContext paintContext(const pdf::DocumentWriter& writer, double pageHeight) 
         const pdf::UsedGlyphs& used = writer.usedGlyphs(*font);
         PaintContext::Texts& texts = context.texts.emplace_back();
         texts.glyphs = used.glyphs();
-        texts.texts.reserve(texts.glyphs.size());
-        for (uint16_t glyph : texts.glyphs)
-            texts.texts.push_back(used.texts()[glyph]);
+        texts.texts = used.texts(texts.glyphs);
     }
     return context;
 }

@@ -147,8 +147,8 @@ std::vector<QByteArray> DocumentWriter::emitPagesAndFonts(ObjectSink& sink, int 
         deflatedPages.push_back(deflateRecent(page));
     for (size_t f = 0; f < m_fonts.size(); ++f) {
         subsets.push_back(fontSubset(*requests[f].program, requests[f].glyphs));
-        toUnicodeMaps.push_back(
-            deflatedToUnicode(*subsets.back(), requests[f].glyphs, m_fonts[f].glyphs.texts()));
+        toUnicodeMaps.push_back(deflatedToUnicode(*subsets.back(), requests[f].glyphs,
+                                                  m_fonts[f].glyphs.texts(requests[f].glyphs)));
     }
 
     const QByteArray mediaBox = "[0 0 " + number(m_pageWidth) + ' ' + number(m_pageHeight) + ']';
