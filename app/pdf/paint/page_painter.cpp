@@ -85,25 +85,29 @@ class PagePainter {
 public:
     // Without painting, only the page's marked content is recorded in the structure tree and its
     // images named: for a page whose stream was written before.
+    // With the page painted for the last document in a context alike, text items that stand where
+    // they stood then, as they were, take the glyphs written for them.
     PagePainter(pdf::DocumentWriter& writer, const SpacedFaces& faces, StructureElements& elements,
-                double pageHeight, bool painting)
+                double pageHeight, bool painting, const PaintedPage* before = nullptr)
         : m_writer(writer)
         , m_faces(faces)
         , m_pageHeight(pageHeight)
         , m_painting(painting)
+        , m_before(before)
         , m_marks(elements, writer, painting ? &m_stream : nullptr) {}
 
     void paint(std::span<const FrameItem> items) {
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (const auto* span = std::get_if<TextSpanStart>(&items[i])) {
-                size_t end = i + 1;
+        m_items = items;
+        m_texts.assign(items.size(), {});
+        for (m_at = 0; m_at < items.size(); ++m_at) {
+            if (const auto* span = std::get_if<TextSpanStart>(&items[m_at])) {
+                size_t end = m_at + 1;
                 while (end < items.size() && !std::holds_alternative<TextSpanEnd>(items[end]))
                     ++end;
-                paintSpan(*span, items.subspan(i + 1, end - i - 1));
-                i = end;
+                paintSpan(*span, end);
                 continue;
             }
-            std::visit(*this, items[i]);
+            std::visit(*this, items[m_at]);
         }
     }
 
@@ -134,11 +138,38 @@ public:
     }
 
     void operator()(const TextItem& item) {
-        if (!m_painting) {
-            if (!m_inSpan)
-                m_marks.content();
+        if (!m_inSpan)
+            m_marks.content();
+        if (!m_painting)
             return;
+        fillColor(item.color);
+        PaintedText& painted = m_texts[m_at];
+        painted = {m_stream.bytes().size(), -1, m_stream.letterSpacing(), 0, m_inSpan};
+        if (const PaintedText* before = paintedBefore(item)) {
+            m_stream.appendWritten(
+                QByteArrayView(m_before->content).sliced(before->start, before->end - before->start),
+                before->letterSpacingAfter);
+        } else {
+            paintGlyphs(item);
         }
+        painted.end = m_stream.bytes().size();
+        painted.letterSpacingAfter = m_stream.letterSpacing();
+    }
+
+    // The glyphs written for the same item at the same place in the page before, in the same
+    // state of the text.
+    const PaintedText* paintedBefore(const TextItem& item) const {
+        if (!m_before || m_at >= m_before->texts.size())
+            return nullptr;
+        const PaintedText& before = m_before->texts[m_at];
+        if (before.start < 0 || before.inSpan != m_inSpan ||
+            before.letterSpacingBefore != m_stream.letterSpacing())
+            return nullptr;
+        const auto* text = std::get_if<TextItem>(&m_before->page.items[m_at]);
+        return text && sameText(*text, item) ? &before : nullptr;
+    }
+
+    void paintGlyphs(const TextItem& item) {
         const SpacedFaces::Drawn drawn = m_faces.face(item);
         const font::FontProgram& program = *drawn.program;
         const QByteArray font = m_writer.fontName(drawn.program);
@@ -156,9 +187,6 @@ public:
             m_glyphs.push_back({glyph.id, glyph.x, program.advance(glyph.id) * scale, glyph.rise});
         }
         marked = marked && !item.glyphs.empty();
-        if (!m_inSpan)
-            m_marks.content();
-        fillColor(item.color);
         if (!item.language.isEmpty())
             m_stream.beginLanguage(item.language);
         if (marked)
@@ -195,19 +223,26 @@ public:
 
     // The names of the images drawn, in order.
     const std::vector<QByteArray>& imageNames() const { return m_imageNames; }
+    std::vector<PaintedText> takeTexts() { return std::move(m_texts); }
     bool ownRoles() const { return m_marks.ownRoles(); }
 
 private:
     // The line's items with the line's text, in the forms poppler and PDFium turn back into it:
     // poppler reads the text of a Span, PDFium that of the innermost marked content, which is a
     // second one only where the two forms differ.
-    void paintSpan(const TextSpanStart& span, std::span<const FrameItem> items) {
+    // The span's items are those up to end, where m_at is left.
+    void paintSpan(const TextSpanStart& span, size_t end) {
+        const std::span<const FrameItem> items =
+            m_items.subspan(m_at + 1, std::min(end, m_items.size()) - m_at - 1);
+        const auto paintItems = [&] {
+            m_inSpan = true;
+            for (++m_at; m_at < end && m_at < m_items.size(); ++m_at)
+                std::visit(*this, m_items[m_at]);
+            m_inSpan = false;
+        };
         m_marks.content();
         if (!m_painting) {
-            m_inSpan = true;
-            for (const FrameItem& item : items)
-                std::visit(*this, item);
-            m_inSpan = false;
+            paintItems();
             return;
         }
         const QString visual = visualLineText(items);
@@ -215,10 +250,7 @@ private:
         m_stream.beginActualText(visual);
         if (runOrder != visual)
             m_stream.beginActualText(runOrder, "Line");
-        m_inSpan = true;
-        for (const FrameItem& item : items)
-            std::visit(*this, item);
-        m_inSpan = false;
+        paintItems();
         if (runOrder != visual)
             m_stream.endMarkedContent();
         m_stream.endMarkedContent();
@@ -239,6 +271,10 @@ private:
     const SpacedFaces& m_faces;
     double m_pageHeight;
     bool m_painting;
+    const PaintedPage* m_before;
+    std::span<const FrameItem> m_items;
+    size_t m_at = 0;                  // the item being painted
+    std::vector<PaintedText> m_texts; // of the items painted, by position
     pdf::ContentStream m_stream;
     std::vector<pdf::PlacedGlyph> m_glyphs;
     std::vector<QByteArray> m_imageNames;
@@ -292,13 +328,15 @@ QByteArray paintPages(LaidOutPages&& pages, const pdf::DocumentInformation& info
             painted->pages.push_back(last->pages[i]);
             continue;
         }
-        PagePainter painter(writer, faces, elements, pages.height, true);
+        PagePainter painter(writer, faces, elements, pages.height, true,
+                            before ? last->pages[i].get() : nullptr);
         painter.paint(page.items);
         const pdf::ContentStream& stream = painter.finish();
         writer.addPage(stream);
         std::vector<int> pattern = keyPattern(page.items);
-        painted->pages.push_back(std::make_shared<const PaintedPage>(PaintedPage{
-            std::move(page), std::move(pattern), stream.bytes(), painter.imageNames(), painter.ownRoles()}));
+        painted->pages.push_back(std::make_shared<const PaintedPage>(
+            PaintedPage{std::move(page), std::move(pattern), stream.bytes(), painter.imageNames(),
+                        painter.ownRoles(), painter.takeTexts()}));
     }
     keepPaintedDocument(painted);
     for (const OutlineMark& mark : pages.outline)

@@ -39,12 +39,24 @@ PaintContext paintContext(const pdf::DocumentWriter& writer, double pageHeight);
 // shows is on no page of the other).
 bool paintsAlike(const PaintContext& a, const PaintContext& b);
 
+// Where the glyphs of a text item, with the marked content around them that is the item's own, stand
+// in its page's stream, and the state of the text they were written in and left: a page that
+// changed in a few items takes the others' glyphs from the page before.
+struct PaintedText {
+    qsizetype start = -1; // none when the item is no text item
+    qsizetype end = -1;
+    double letterSpacingBefore = 0;
+    double letterSpacingAfter = 0;
+    bool inSpan = false;
+};
+
 struct PaintedPage {
     layout::Frame page;
     std::vector<int> keyPattern; // of its items
     QByteArray content;
     std::vector<QByteArray> imageNames; // of the images it draws, in order
     bool ownRoles = true;               // every element it marks has the role its own start gives
+    std::vector<PaintedText> texts;     // by the position of the item
 };
 
 struct PaintedDocument {

@@ -77,6 +77,10 @@ bool same(const MarkEnd&, const MarkEnd&) {
 
 } // namespace
 
+bool sameText(const TextItem& a, const TextItem& b) {
+    return same(a, b);
+}
+
 bool sameItems(std::span<const FrameItem> a, std::span<const FrameItem> b) {
     if (a.size() != b.size())
         return false;

@@ -162,6 +162,11 @@ void ContentStream::showGlyphs(const QByteArray& fontName, double size, double l
     m_bytes.truncate(p - m_bytes.constData());
 }
 
+void ContentStream::appendWritten(QByteArrayView operators, double letterSpacingAfter) {
+    m_bytes.append(operators);
+    m_letterSpacing = letterSpacingAfter;
+}
+
 void ContentStream::beginActualText(const QString& text, const QByteArray& tag) {
     m_bytes += '/' + tag + " <</ActualText ";
     appendTextLiteral(m_bytes, text);

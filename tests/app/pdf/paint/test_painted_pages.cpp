@@ -205,8 +205,8 @@ private Q_SLOTS:
         QCOMPARE(build(after), first);
     }
 
-    // Pages whose items are the same and still paint otherwise, for what the pages before them
-    // hold: the second page of after is that of before.
+    // Items the same as before that still paint otherwise, for what stands before them on their
+    // page or on the pages before.
     void pageAsBeforeAmidOthersIsAFirstPaint_data() {
         using namespace layout;
         QTest::addColumn<Pages>("before");
@@ -229,6 +229,13 @@ private Q_SLOTS:
             << Pages{{standingFor(40, QStringLiteral("x"))}, {text}};
         QTest::newRow("letters spaced less before")
             << Pages{{spaced(1)}, {spaced(2)}} << Pages{{spaced(2)}, {spaced(2)}};
+        QTest::newRow("text after other letter spacing")
+            << Pages{{spaced(1)}, {spaced(2), text}} << Pages{{spaced(1)}, {text, text}};
+        QTest::newRow("text that sets the letter spacing for the next")
+            << Pages{{spaced(1)}, {spaced(2), text}} << Pages{{spaced(1)}, {spaced(2), moved(text)}};
+        QTest::newRow("text out of a line's span")
+            << Pages{{TextSpanStart{QStringLiteral("LABEL")}, spaced(1), TextSpanEnd{}}}
+            << Pages{{ArtifactStart{ArtifactKind::Background}, spaced(1), MarkEnd{}}};
         QTest::newRow("faces named in another order")
             << Pages{{text}, {line(QStringLiteral("abc"), 100, bold())}}
             << Pages{{line(QStringLiteral("abc"), 100, bold()), text},
