@@ -187,7 +187,7 @@ void ContentStream::beginMarkedContent(const QByteArray& tag, int mcid) {
     appendBytes(m_bytes, "/");
     appendBytes(m_bytes, std::string_view(tag.constData(), size_t(tag.size())));
     appendBytes(m_bytes, " <</MCID ");
-    appendNumber(m_bytes, mcid);
+    appendInteger(m_bytes, mcid);
     appendBytes(m_bytes, ">> BDC\n");
 }
 

@@ -53,7 +53,7 @@ int StructureTree::emit(ObjectSink& sink, const std::vector<int>& pages) const {
     top += "] /ParentTree ";
     appendRef(top, parentTree);
     top += " /ParentTreeNextKey ";
-    appendNumber(top, double(pages.size()));
+    appendInteger(top, qsizetype(pages.size()));
     top += ">>";
 
     QByteArray& nums = sink.beginPacked(parentTree);
@@ -61,7 +61,7 @@ int StructureTree::emit(ObjectSink& sink, const std::vector<int>& pages) const {
     for (size_t page = 0; page < m_pageMarks.size(); ++page) {
         if (m_pageMarks[page].empty())
             continue;
-        appendNumber(nums, double(page));
+        appendInteger(nums, qsizetype(page));
         nums += " [";
         appendRefs(nums, m_pageMarks[page]);
         nums += "] ";
@@ -89,12 +89,12 @@ int StructureTree::emit(ObjectSink& sink, const std::vector<int>& pages) const {
                 if (part.element >= 0) {
                     appendRef(body, numbers[size_t(part.element)]);
                 } else if (part.page == node.page) {
-                    appendNumber(body, part.mcid);
+                    appendInteger(body, part.mcid);
                 } else {
                     appendBytes(body, "<</Type /MCR /Pg ");
                     appendRef(body, pages.at(size_t(part.page)));
                     appendBytes(body, " /MCID ");
-                    appendNumber(body, part.mcid);
+                    appendInteger(body, part.mcid);
                     appendBytes(body, ">>");
                 }
             }
