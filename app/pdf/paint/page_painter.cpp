@@ -75,8 +75,10 @@ void recordGlyphs(pdf::DocumentWriter& writer, const SpacedFaces& faces, const L
             writer.fontName(program);
             pdf::UsedGlyphs& used = writer.usedGlyphs(*program);
             QString reversed;
-            for (const TextGlyph& glyph : item->glyphs)
-                used.use(glyph.id, glyphText(*item, glyph, reversed));
+            for (const TextGlyph& glyph : item->glyphs) {
+                if (!used.hasText(glyph.id))
+                    used.use(glyph.id, glyphText(*item, glyph, reversed));
+            }
         }
     }
 }

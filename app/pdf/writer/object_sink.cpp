@@ -167,7 +167,8 @@ QByteArray ObjectSink::finishWithStreams(int root, int info) {
 
 void ObjectSink::begin(int number) {
     m_offsets[size_t(number)] = m_out.size();
-    m_out += QByteArray::number(number) + " 0 obj\n";
+    appendInteger(m_out, number);
+    appendBytes(m_out, " 0 obj\n");
 }
 
 } // namespace ventrale::pdf

@@ -33,6 +33,11 @@ public:
             recorded = text.toString();
     }
 
+    // Whether the glyph is shown with a text already, which recording it again leaves as it is.
+    bool hasText(uint16_t glyph) const {
+        return glyph < m_slots.size() && m_slots[glyph] != 0 && !m_texts[m_slots[glyph] - 1].isEmpty();
+    }
+
     // Whether copying the glyph gives text, by what has been recorded so far: a caller that records
     // every glyph before it paints knows which runs to mark with the text they stand for.
     bool extractsAs(uint16_t glyph, QStringView text) const {
