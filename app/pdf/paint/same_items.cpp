@@ -1,6 +1,7 @@
 #include "app/pdf/paint/same_items.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace ventrale::paint {
@@ -35,13 +36,22 @@ bool same(const TextGlyph& a, const TextGlyph& b) {
     return a.id == id && a.x == x && a.rise == rise && a.textStart == textStart && a.textLength == textLength;
 }
 
+bool same(const std::vector<TextGlyph>& a, const std::vector<TextGlyph>& b) {
+    if (a.size() != b.size())
+        return false;
+    // Glyphs of equal bytes are equal, and most are: the members are compared where the bytes,
+    // padding among them, differ.
+    if (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(TextGlyph)) == 0)
+        return true;
+    return std::equal(a.begin(), a.end(), b.begin(),
+                      [](const TextGlyph& x, const TextGlyph& y) { return same(x, y); });
+}
+
 bool same(const TextItem& a, const TextItem& b) {
     const auto& [face, size, color, letterSpacing, language, origin, text, glyphs, rightToLeft] = b;
     return a.face == face && a.size == size && a.color == color && a.letterSpacing == letterSpacing &&
-           a.rightToLeft == rightToLeft && same(a.origin, origin) && a.glyphs.size() == glyphs.size() &&
-           a.language == language && a.text == text &&
-           std::equal(a.glyphs.begin(), a.glyphs.end(), glyphs.begin(),
-                      [](const TextGlyph& x, const TextGlyph& y) { return same(x, y); });
+           a.rightToLeft == rightToLeft && same(a.origin, origin) && a.language == language &&
+           a.text == text && same(a.glyphs, glyphs);
 }
 
 bool same(const ImageItem& a, const ImageItem& b) {
