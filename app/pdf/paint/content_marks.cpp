@@ -13,16 +13,15 @@ StructureElements::StructureElements(pdf::DocumentWriter& writer)
     , m_document(writer.addStructureElement({.role = QByteArrayLiteral("Document")})) {}
 
 int StructureElements::element(const layout::ElementStart& start, int parent) {
-    const std::pair key{start.key.block, start.key.part};
-    if (const auto found = m_elements.find(key); found != m_elements.end())
-        return found->second;
-    const int element = m_writer.addStructureElement({.role = start.tag.role,
-                                                      .parent = parent,
-                                                      .alternativeText = start.tag.alternativeText,
-                                                      .language = start.tag.language,
-                                                      .actualText = start.tag.actualText});
-    m_elements.emplace(key, element);
-    return element;
+    const auto [at, added] = m_elements.try_emplace(std::pair{start.key.block, start.key.part}, -1);
+    if (added) {
+        at->second = m_writer.addStructureElement({.role = start.tag.role,
+                                                   .parent = parent,
+                                                   .alternativeText = start.tag.alternativeText,
+                                                   .language = start.tag.language,
+                                                   .actualText = start.tag.actualText});
+    }
+    return at->second;
 }
 
 bool StructureElements::keepsRole(const layout::ElementStart& start) const {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ventrale::pdf {
@@ -74,7 +75,7 @@ public:
 
     // The document's logical structure, which makes it a tagged PDF. Marked content of an element
     // is numbered on the page the next addPage adds.
-    int addStructureElement(const StructureElement& element) { return m_structure.add(element); }
+    int addStructureElement(StructureElement element) { return m_structure.add(std::move(element)); }
     int markContent(int element) { return m_structure.mark(element, int(m_pages.size())); }
     const QByteArray& structureRole(int element) const { return m_structure.role(element); }
 

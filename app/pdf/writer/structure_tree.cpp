@@ -3,15 +3,18 @@
 #include "app/pdf/writer/object_sink.h"
 #include "app/pdf/writer/pdf_syntax.h"
 
+#include <utility>
+
 namespace ventrale::pdf {
 
-int StructureTree::add(const StructureElement& element) {
+int StructureTree::add(StructureElement element) {
     const int index = int(m_elements.size());
-    m_elements.push_back({element, {}});
-    if (element.parent < 0)
+    const int parent = element.parent;
+    m_elements.push_back({std::move(element), {}});
+    if (parent < 0)
         m_top.push_back(index);
     else
-        m_elements[size_t(element.parent)].parts.push_back({index});
+        m_elements[size_t(parent)].parts.push_back({index});
     return index;
 }
 
