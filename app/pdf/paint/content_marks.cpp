@@ -13,16 +13,20 @@ StructureElements::StructureElements(pdf::DocumentWriter& writer)
     , m_document(writer.addStructureElement({.role = QByteArrayLiteral("Document")})) {}
 
 int StructureElements::element(const layout::ElementStart& start, int parent) {
-    const std::pair key{start.key.block, start.key.part};
-    if (const auto found = m_elements.find(key); found != m_elements.end())
-        return found->second;
-    const int element = m_writer.addStructureElement({.role = start.tag.role,
-                                                      .parent = parent,
-                                                      .alternativeText = start.tag.alternativeText,
-                                                      .language = start.tag.language,
-                                                      .actualText = start.tag.actualText});
-    m_elements.emplace(key, element);
-    return element;
+    const auto [at, added] = m_elements.try_emplace(std::pair{start.key.block, start.key.part}, -1);
+    if (added) {
+        at->second = m_writer.addStructureElement({.role = start.tag.role,
+                                                   .parent = parent,
+                                                   .alternativeText = start.tag.alternativeText,
+                                                   .language = start.tag.language,
+                                                   .actualText = start.tag.actualText});
+    }
+    return at->second;
+}
+
+bool StructureElements::keepsRole(const layout::ElementStart& start) const {
+    const auto found = m_elements.find(std::pair{start.key.block, start.key.part});
+    return found == m_elements.end() || m_writer.structureRole(found->second) == start.tag.role;
 }
 
 int ContentMarks::currentArtifact() const {
@@ -46,7 +50,9 @@ void ContentMarks::enter(const layout::ElementStart& start) {
             break;
         }
     }
-    m_stack.push_back({m_elements.element(start, parent), -1});
+    const int element = m_elements.element(start, parent);
+    m_ownRoles = m_ownRoles && m_writer.structureRole(element) == start.tag.role;
+    m_stack.push_back({element, -1});
 }
 
 void ContentMarks::enter(const layout::ArtifactStart& start) {
@@ -79,8 +85,8 @@ void ContentMarks::decoration() {
 }
 
 void ContentMarks::close() {
-    if (m_open)
-        m_stream.endMarkedContent();
+    if (m_open && m_stream)
+        m_stream->endMarkedContent();
     m_open.reset();
 }
 
@@ -90,26 +96,29 @@ void ContentMarks::open(const Owner& owner) {
     close();
     m_open = owner;
     if (owner.element >= 0) {
-        m_stream.beginMarkedContent(m_writer.structureRole(owner.element),
-                                    m_writer.markContent(owner.element));
+        const int mcid = m_writer.markContent(owner.element);
+        if (m_stream)
+            m_stream->beginMarkedContent(m_writer.structureRole(owner.element), mcid);
         return;
     }
+    if (!m_stream)
+        return;
     static const QByteArray artifact = QByteArrayLiteral("Artifact");
     static const QByteArray background = QByteArrayLiteral("/Type /Background");
     static const QByteArray header = QByteArrayLiteral("/Type /Pagination /Subtype /Header");
     static const QByteArray footer = QByteArrayLiteral("/Type /Pagination /Subtype /Footer");
     switch (owner.artifact) {
     case int(layout::ArtifactKind::Background):
-        m_stream.beginMarkedContent(artifact, background);
+        m_stream->beginMarkedContent(artifact, background);
         break;
     case int(layout::ArtifactKind::Header):
-        m_stream.beginMarkedContent(artifact, header);
+        m_stream->beginMarkedContent(artifact, header);
         break;
     case int(layout::ArtifactKind::Footer):
-        m_stream.beginMarkedContent(artifact, footer);
+        m_stream->beginMarkedContent(artifact, footer);
         break;
     default:
-        m_stream.beginMarkedContent(artifact);
+        m_stream->beginMarkedContent(artifact);
         break;
     }
 }

@@ -18,6 +18,8 @@ public:
 
     int document() const { return m_document; }
     int element(const layout::ElementStart& start, int parent);
+    // Whether the start's element, if it has been made, has the role the start gives.
+    bool keepsRole(const layout::ElementStart& start) const;
 
 private:
     pdf::DocumentWriter& m_writer;
@@ -28,10 +30,11 @@ private:
 // Puts what one page draws in marked content: each stretch of an element's content in marked
 // content of its own with an MCID of that element (the document's when no element is open), each
 // stretch of artifacts (decoration anywhere, and everything inside the marks of the page's footer,
-// background or a repeated table header) in an artifact.
+// background or a repeated table header) in an artifact. Without a stream it records the marks
+// in the structure tree alone, for a page whose stream was written before.
 class ContentMarks {
 public:
-    ContentMarks(StructureElements& elements, pdf::DocumentWriter& writer, pdf::ContentStream& stream)
+    ContentMarks(StructureElements& elements, pdf::DocumentWriter& writer, pdf::ContentStream* stream)
         : m_elements(elements)
         , m_writer(writer)
         , m_stream(stream) {}
@@ -47,6 +50,10 @@ public:
     // Closes what is open; at the end of the page.
     void close();
 
+    // Whether every element entered so far has the role its start gives, and not another one
+    // given where the element began, on an earlier page.
+    bool ownRoles() const { return m_ownRoles; }
+
 private:
     // An element, an artifact of a kind, or decoration.
     struct Owner {
@@ -59,9 +66,10 @@ private:
 
     StructureElements& m_elements;
     pdf::DocumentWriter& m_writer;
-    pdf::ContentStream& m_stream;
+    pdf::ContentStream* m_stream;
     std::vector<Owner> m_stack; // the open marks of the frame, innermost last
     std::optional<Owner> m_open;
+    bool m_ownRoles = true;
 };
 
 } // namespace ventrale::paint

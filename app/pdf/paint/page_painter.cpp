@@ -3,7 +3,9 @@
 #include "app/pdf/layout/break_opportunities.h"
 #include "app/pdf/paint/content_marks.h"
 #include "app/pdf/paint/line_text.h"
+#include "app/pdf/paint/painted_pages.h"
 #include "app/pdf/paint/pdf_images.h"
+#include "app/pdf/paint/same_items.h"
 #include "app/pdf/paint/spaced_faces.h"
 #include "app/pdf/writer/document_writer.h"
 
@@ -73,23 +75,48 @@ void recordGlyphs(pdf::DocumentWriter& writer, const SpacedFaces& faces, const L
             writer.fontName(program);
             pdf::UsedGlyphs& used = writer.usedGlyphs(*program);
             QString reversed;
-            for (const TextGlyph& glyph : item->glyphs)
-                used.use(glyph.id, glyphText(*item, glyph, reversed));
+            for (const TextGlyph& glyph : item->glyphs) {
+                if (!used.hasText(glyph.id))
+                    used.use(glyph.id, glyphText(*item, glyph, reversed));
+            }
         }
     }
 }
 
 class PagePainter {
 public:
+    // Without painting, only the page's marked content is recorded in the structure tree and its
+    // images named: for a page whose stream was written before.
+    // With the page painted for the last document in a context alike, text items that stand where
+    // they stood then, as they were, take the glyphs written for them.
     PagePainter(pdf::DocumentWriter& writer, const SpacedFaces& faces, StructureElements& elements,
-                double pageHeight)
+                double pageHeight, bool painting, const PaintedPage* before = nullptr)
         : m_writer(writer)
         , m_faces(faces)
         , m_pageHeight(pageHeight)
-        , m_marks(elements, writer, m_stream) {}
+        , m_painting(painting)
+        , m_before(before)
+        , m_marks(elements, writer, painting ? &m_stream : nullptr) {}
+
+    void paint(std::span<const FrameItem> items) {
+        m_items = items;
+        m_texts.assign(items.size(), {});
+        for (m_at = 0; m_at < items.size(); ++m_at) {
+            if (const auto* span = std::get_if<TextSpanStart>(&items[m_at])) {
+                size_t end = m_at + 1;
+                while (end < items.size() && !std::holds_alternative<TextSpanEnd>(items[end]))
+                    ++end;
+                paintSpan(*span, end);
+                continue;
+            }
+            std::visit(*this, items[m_at]);
+        }
+    }
 
     void operator()(const FillItem& item) {
         m_marks.decoration();
+        if (!m_painting)
+            return;
         fillColor(item.color);
         m_stream.appendRoundedRectangle(toPdf(item.rect), item.radius);
         m_stream.fill();
@@ -97,6 +124,8 @@ public:
 
     void operator()(const StrokeItem& item) {
         m_marks.decoration();
+        if (!m_painting)
+            return;
         if (m_strokeColor != item.color) {
             m_stream.setStrokeColor(item.color.red / 255.0, item.color.green / 255.0,
                                     item.color.blue / 255.0);
@@ -111,6 +140,38 @@ public:
     }
 
     void operator()(const TextItem& item) {
+        if (!m_inSpan)
+            m_marks.content();
+        if (!m_painting)
+            return;
+        fillColor(item.color);
+        PaintedText& painted = m_texts[m_at];
+        painted = {m_stream.bytes().size(), -1, m_stream.letterSpacing(), 0, m_inSpan};
+        if (const PaintedText* before = paintedBefore(item)) {
+            m_stream.appendWritten(
+                QByteArrayView(m_before->content).sliced(before->start, before->end - before->start),
+                before->letterSpacingAfter);
+        } else {
+            paintGlyphs(item);
+        }
+        painted.end = m_stream.bytes().size();
+        painted.letterSpacingAfter = m_stream.letterSpacing();
+    }
+
+    // The glyphs written for the same item at the same place in the page before, in the same
+    // state of the text.
+    const PaintedText* paintedBefore(const TextItem& item) const {
+        if (!m_before || m_at >= m_before->texts.size())
+            return nullptr;
+        const PaintedText& before = m_before->texts[m_at];
+        if (before.start < 0 || before.inSpan != m_inSpan ||
+            before.letterSpacingBefore != m_stream.letterSpacing())
+            return nullptr;
+        const auto* text = std::get_if<TextItem>(&m_before->page.items[m_at]);
+        return text && sameText(*text, item) ? &before : nullptr;
+    }
+
+    void paintGlyphs(const TextItem& item) {
         const SpacedFaces::Drawn drawn = m_faces.face(item);
         const font::FontProgram& program = *drawn.program;
         const QByteArray font = m_writer.fontName(drawn.program);
@@ -128,9 +189,6 @@ public:
             m_glyphs.push_back({glyph.id, glyph.x, program.advance(glyph.id) * scale, glyph.rise});
         }
         marked = marked && !item.glyphs.empty();
-        if (!m_inSpan)
-            m_marks.content();
-        fillColor(item.color);
         if (!item.language.isEmpty())
             m_stream.beginLanguage(item.language);
         if (marked)
@@ -146,29 +204,12 @@ public:
     void operator()(const ImageItem& item) {
         m_marks.content();
         const auto image = pdfImage(item.image);
-        m_stream.drawImage(m_writer.imageName(image), toPdf(item.rect), image->orientation);
+        m_imageNames.push_back(m_writer.imageName(image));
+        if (m_painting)
+            m_stream.drawImage(m_imageNames.back(), toPdf(item.rect), image->orientation);
     }
 
-    // The line's items with the line's text, in the forms poppler and PDFium turn back into it:
-    // poppler reads the text of a Span, PDFium that of the innermost marked content, which is a
-    // second one only where the two forms differ.
-    void span(const TextSpanStart& span, std::span<const FrameItem> items) {
-        const QString visual = visualLineText(items);
-        const QString runOrder = runOrderLineText(span.text);
-        m_marks.content();
-        m_stream.beginActualText(visual);
-        if (runOrder != visual)
-            m_stream.beginActualText(runOrder, "Line");
-        m_inSpan = true;
-        for (const FrameItem& item : items)
-            std::visit(*this, item);
-        m_inSpan = false;
-        if (runOrder != visual)
-            m_stream.endMarkedContent();
-        m_stream.endMarkedContent();
-    }
-
-    // Spans are painted by span(), with their items.
+    // Spans are painted by paintSpan, with their items.
     void operator()(const TextSpanStart&) {}
     void operator()(const TextSpanEnd&) {}
 
@@ -182,7 +223,41 @@ public:
         return m_stream;
     }
 
+    // The names of the images drawn, in order.
+    const std::vector<QByteArray>& imageNames() const { return m_imageNames; }
+    std::vector<PaintedText> takeTexts() { return std::move(m_texts); }
+    bool ownRoles() const { return m_marks.ownRoles(); }
+
 private:
+    // The line's items with the line's text, in the forms poppler and PDFium turn back into it:
+    // poppler reads the text of a Span, PDFium that of the innermost marked content, which is a
+    // second one only where the two forms differ.
+    // The span's items are those up to end, where m_at is left.
+    void paintSpan(const TextSpanStart& span, size_t end) {
+        const std::span<const FrameItem> items =
+            m_items.subspan(m_at + 1, std::min(end, m_items.size()) - m_at - 1);
+        const auto paintItems = [&] {
+            m_inSpan = true;
+            for (++m_at; m_at < end && m_at < m_items.size(); ++m_at)
+                std::visit(*this, m_items[m_at]);
+            m_inSpan = false;
+        };
+        m_marks.content();
+        if (!m_painting) {
+            paintItems();
+            return;
+        }
+        const QString visual = visualLineText(items);
+        const QString runOrder = runOrderLineText(span.text);
+        m_stream.beginActualText(visual);
+        if (runOrder != visual)
+            m_stream.beginActualText(runOrder, "Line");
+        paintItems();
+        if (runOrder != visual)
+            m_stream.endMarkedContent();
+        m_stream.endMarkedContent();
+    }
+
     pdf::PdfRect toPdf(const QRectF& rect) const {
         return {rect.x(), m_pageHeight - rect.bottom(), rect.width(), rect.height()};
     }
@@ -197,8 +272,14 @@ private:
     pdf::DocumentWriter& m_writer;
     const SpacedFaces& m_faces;
     double m_pageHeight;
+    bool m_painting;
+    const PaintedPage* m_before;
+    std::span<const FrameItem> m_items;
+    size_t m_at = 0;                  // the item being painted
+    std::vector<PaintedText> m_texts; // of the items painted, by position
     pdf::ContentStream m_stream;
     std::vector<pdf::PlacedGlyph> m_glyphs;
+    std::vector<QByteArray> m_imageNames;
     std::optional<Color> m_fillColor;
     std::optional<Color> m_strokeColor;
     std::optional<double> m_lineWidth;
@@ -206,28 +287,60 @@ private:
     ContentMarks m_marks; // after m_stream, which it writes to
 };
 
+// Whether the page painted for the last document can stand for this one's page: its items are
+// the same, it was painted in a context alike, its images have the same names here, and the
+// elements it marks have the roles they had (an element begun on an earlier page has the role
+// given there). Names the page's images as painting it would.
+bool paintsAsBefore(const PaintedPage& before, const Frame& page, pdf::DocumentWriter& writer,
+                    const StructureElements& elements) {
+    if (!before.ownRoles || !sameItems(before.page.items, page.items) ||
+        keyPattern(page.items) != before.keyPattern)
+        return false;
+    size_t image = 0;
+    for (const FrameItem& item : page.items) {
+        if (const auto* start = std::get_if<ElementStart>(&item)) {
+            if (!elements.keepsRole(*start))
+                return false;
+        } else if (const auto* drawn = std::get_if<ImageItem>(&item)) {
+            if (writer.imageName(pdfImage(drawn->image)) != before.imageNames[image++])
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
-QByteArray paintPages(const LaidOutPages& pages, const pdf::DocumentInformation& info) {
+QByteArray paintPages(LaidOutPages&& pages, const pdf::DocumentInformation& info) {
     pdf::DocumentWriter writer(pages.width, pages.height);
     const SpacedFaces faces(pages);
     recordGlyphs(writer, faces, pages);
+    auto painted = std::make_shared<PaintedDocument>(PaintedDocument{paintContext(writer, pages.height), {}});
+    const std::shared_ptr<const PaintedDocument> last = lastPaintedDocument();
+    const bool alike = last && paintsAlike(last->context, painted->context);
     StructureElements elements(writer);
-    for (const Frame& page : pages.pages) {
-        PagePainter painter(writer, faces, elements, pages.height);
-        for (size_t i = 0; i < page.items.size(); ++i) {
-            if (const auto* span = std::get_if<TextSpanStart>(&page.items[i])) {
-                size_t end = i + 1;
-                while (end < page.items.size() && !std::holds_alternative<TextSpanEnd>(page.items[end]))
-                    ++end;
-                painter.span(*span, std::span(page.items).subspan(i + 1, end - i - 1));
-                i = end;
-                continue;
-            }
-            std::visit(painter, page.items[i]);
+    for (size_t i = 0; i < pages.pages.size(); ++i) {
+        Frame& page = pages.pages[i];
+        const bool before = alike && i < last->pages.size();
+        if (before && paintsAsBefore(*last->pages[i], page, writer, elements)) {
+            PagePainter marks(writer, faces, elements, pages.height, false);
+            marks.paint(page.items);
+            marks.finish();
+            writer.addPage(last->pages[i]->content);
+            painted->pages.push_back(last->pages[i]);
+            continue;
         }
-        writer.addPage(painter.finish());
+        PagePainter painter(writer, faces, elements, pages.height, true,
+                            before ? last->pages[i].get() : nullptr);
+        painter.paint(page.items);
+        const pdf::ContentStream& stream = painter.finish();
+        writer.addPage(stream);
+        std::vector<int> pattern = keyPattern(page.items);
+        painted->pages.push_back(std::make_shared<const PaintedPage>(
+            PaintedPage{std::move(page), std::move(pattern), stream.bytes(), painter.imageNames(),
+                        painter.ownRoles(), painter.takeTexts()}));
     }
+    keepPaintedDocument(painted);
     for (const OutlineMark& mark : pages.outline)
         writer.addOutlineEntry(mark.title, mark.pageIndex, pages.height - mark.y);
     return writer.finish(info);

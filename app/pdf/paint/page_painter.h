@@ -7,7 +7,8 @@
 
 namespace ventrale::paint {
 
-// Paints finished pages through the writer and serialises the file.
-QByteArray paintPages(const layout::LaidOutPages& pages, const pdf::DocumentInformation& info);
+// Paints finished pages through the writer and serialises the file. The pages are kept for the
+// next document: a page laid out the same way again takes the stream painted for it now.
+QByteArray paintPages(layout::LaidOutPages&& pages, const pdf::DocumentInformation& info);
 
 } // namespace ventrale::paint

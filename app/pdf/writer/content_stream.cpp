@@ -162,6 +162,11 @@ void ContentStream::showGlyphs(const QByteArray& fontName, double size, double l
     m_bytes.truncate(p - m_bytes.constData());
 }
 
+void ContentStream::appendWritten(QByteArrayView operators, double letterSpacingAfter) {
+    m_bytes.append(operators);
+    m_letterSpacing = letterSpacingAfter;
+}
+
 void ContentStream::beginActualText(const QString& text, const QByteArray& tag) {
     m_bytes += '/' + tag + " <</ActualText ";
     appendTextLiteral(m_bytes, text);
@@ -182,7 +187,7 @@ void ContentStream::beginMarkedContent(const QByteArray& tag, int mcid) {
     appendBytes(m_bytes, "/");
     appendBytes(m_bytes, std::string_view(tag.constData(), size_t(tag.size())));
     appendBytes(m_bytes, " <</MCID ");
-    appendNumber(m_bytes, mcid);
+    appendInteger(m_bytes, mcid);
     appendBytes(m_bytes, ">> BDC\n");
 }
 

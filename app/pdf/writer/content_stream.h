@@ -62,6 +62,12 @@ public:
 
     const QByteArray& bytes() const { return m_bytes; }
 
+    // The letter spacing (Tc) in effect.
+    double letterSpacing() const { return m_letterSpacing; }
+    // Operators written before by a stream with the letter spacing in effect that this one has,
+    // which they left at letterSpacingAfter.
+    void appendWritten(QByteArrayView operators, double letterSpacingAfter);
+
 private:
     // At most six numbers, each followed by a space, then the operator (at most eight bytes).
     void appendOperation(std::initializer_list<double> values, std::string_view op);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace ventrale::pdf {
 
@@ -27,11 +28,23 @@ QByteArray DocumentWriter::fontName(const std::shared_ptr<const font::FontProgra
 }
 
 UsedGlyphs& DocumentWriter::usedGlyphs(const font::FontProgram& font) {
-    for (FontUse& use : m_fonts) {
+    return const_cast<UsedGlyphs&>(std::as_const(*this).usedGlyphs(font));
+}
+
+const UsedGlyphs& DocumentWriter::usedGlyphs(const font::FontProgram& font) const {
+    for (const FontUse& use : m_fonts) {
         if (use.program.get() == &font)
             return use.glyphs;
     }
     throw std::invalid_argument("glyphs of a face that was never given a name");
+}
+
+std::vector<std::shared_ptr<const font::FontProgram>> DocumentWriter::fonts() const {
+    std::vector<std::shared_ptr<const font::FontProgram>> fonts;
+    fonts.reserve(m_fonts.size());
+    for (const FontUse& use : m_fonts)
+        fonts.push_back(use.program);
+    return fonts;
 }
 
 QByteArray DocumentWriter::imageName(const std::shared_ptr<const PdfImage>& image) {
@@ -44,8 +57,8 @@ QByteArray DocumentWriter::imageName(const std::shared_ptr<const PdfImage>& imag
     return m_images.back().name;
 }
 
-void DocumentWriter::addPage(const ContentStream& content) {
-    m_pages.push_back(content.bytes());
+void DocumentWriter::addPage(const QByteArray& content) {
+    m_pages.push_back(content);
     m_pageBlends.push_back(m_blending);
     m_blending = false;
 }
@@ -134,8 +147,8 @@ std::vector<QByteArray> DocumentWriter::emitPagesAndFonts(ObjectSink& sink, int 
         deflatedPages.push_back(deflateRecent(page));
     for (size_t f = 0; f < m_fonts.size(); ++f) {
         subsets.push_back(fontSubset(*requests[f].program, requests[f].glyphs));
-        toUnicodeMaps.push_back(
-            deflatedToUnicode(*subsets.back(), requests[f].glyphs, m_fonts[f].glyphs.texts()));
+        toUnicodeMaps.push_back(deflatedToUnicode(*subsets.back(), requests[f].glyphs,
+                                                  m_fonts[f].glyphs.texts(requests[f].glyphs)));
     }
 
     const QByteArray mediaBox = "[0 0 " + number(m_pageWidth) + ' ' + number(m_pageHeight) + ']';

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ventrale::pdf {
@@ -61,15 +62,20 @@ public:
     // The glyphs of a face registered with fontName that the pages show, to be recorded as they are
     // met, one face looked up for all the glyphs of a run.
     UsedGlyphs& usedGlyphs(const font::FontProgram& font);
+    const UsedGlyphs& usedGlyphs(const font::FontProgram& font) const;
+    // The faces given a name, in the order of their names.
+    std::vector<std::shared_ptr<const font::FontProgram>> fonts() const;
 
     // The resource name ("Im1", ...) of an image.
     QByteArray imageName(const std::shared_ptr<const PdfImage>& image);
 
-    void addPage(const ContentStream& content);
+    void addPage(const ContentStream& content) { addPage(content.bytes()); }
+    // A page whose content stream was written before, for another document whose pages were alike.
+    void addPage(const QByteArray& content);
 
     // The document's logical structure, which makes it a tagged PDF. Marked content of an element
     // is numbered on the page the next addPage adds.
-    int addStructureElement(const StructureElement& element) { return m_structure.add(element); }
+    int addStructureElement(StructureElement element) { return m_structure.add(std::move(element)); }
     int markContent(int element) { return m_structure.mark(element, int(m_pages.size())); }
     const QByteArray& structureRole(int element) const { return m_structure.role(element); }
 

@@ -159,15 +159,11 @@ std::shared_ptr<const FontSubset> fontSubset(const font::FontProgram& program,
 
 QByteArray deflatedToUnicode(const FontSubset& subset, const std::vector<uint16_t>& glyphs,
                              const std::vector<QString>& texts) {
-    std::vector<QString> shown;
-    shown.reserve(glyphs.size());
-    for (uint16_t glyph : glyphs)
-        shown.push_back(glyph < texts.size() ? texts[glyph] : QString());
     FontSubset::ToUnicode& toUnicode = *subset.toUnicode;
     std::lock_guard lock(toUnicode.mutex);
-    if (toUnicode.deflated.isNull() || toUnicode.texts != shown) {
+    if (toUnicode.deflated.isNull() || toUnicode.texts != texts) {
         toUnicode.deflated = deflate(toUnicodeCMap(glyphs, texts));
-        toUnicode.texts = std::move(shown);
+        toUnicode.texts = texts;
     }
     return toUnicode.deflated;
 }

@@ -38,7 +38,7 @@ std::shared_ptr<const FontSubset> fontSubset(const font::FontProgram& program,
                                              const std::vector<uint16_t>& glyphs);
 
 // The deflated ToUnicode CMap of the subset of these glyphs, each standing for its text in texts
-// (indexed by glyph id); made again only when the texts differ from the last ones asked for.
+// (at the glyph's position); made again only when the texts differ from the last ones asked for.
 QByteArray deflatedToUnicode(const FontSubset& subset, const std::vector<uint16_t>& glyphs,
                              const std::vector<QString>& texts);
 

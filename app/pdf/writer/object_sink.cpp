@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -55,7 +56,7 @@ QByteArray ref(int object) {
 void appendRef(QByteArray& out, int object) {
     static constexpr char generation[] = " 0 R";
     char buffer[maxNumberLength + sizeof generation];
-    char* end = writeNumber(buffer, object);
+    char* end = std::to_chars(buffer, buffer + maxNumberLength, object).ptr;
     std::memcpy(end, generation, sizeof generation - 1);
     appendBytes(out, std::string_view(buffer, size_t(end - buffer) + sizeof generation - 1));
 }
@@ -86,11 +87,11 @@ void ObjectSink::stream(int number, const QByteArray& dictionary, const QByteArr
 
 QByteArray& ObjectSink::beginPacked(int number) {
     if (!m_packedNumbers.empty())
-        m_packedBodies += '\n';
-    appendNumber(m_packedIndex, number);
-    m_packedIndex += ' ';
-    appendNumber(m_packedIndex, double(m_packedBodies.size()));
-    m_packedIndex += ' ';
+        appendBytes(m_packedBodies, "\n");
+    appendInteger(m_packedIndex, number);
+    appendBytes(m_packedIndex, " ");
+    appendInteger(m_packedIndex, m_packedBodies.size());
+    appendBytes(m_packedIndex, " ");
     m_packedNumbers.push_back(number);
     return m_packedBodies;
 }
@@ -166,7 +167,8 @@ QByteArray ObjectSink::finishWithStreams(int root, int info) {
 
 void ObjectSink::begin(int number) {
     m_offsets[size_t(number)] = m_out.size();
-    m_out += QByteArray::number(number) + " 0 obj\n";
+    appendInteger(m_out, number);
+    appendBytes(m_out, " 0 obj\n");
 }
 
 } // namespace ventrale::pdf

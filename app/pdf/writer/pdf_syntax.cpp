@@ -52,6 +52,12 @@ void appendNumber(QByteArray& out, double value) {
     appendBytes(out, std::string_view(buffer, size_t(writeNumber(buffer, value) - buffer)));
 }
 
+void appendInteger(QByteArray& out, long long value) {
+    char buffer[maxNumberLength];
+    appendBytes(out, std::string_view(
+                         buffer, size_t(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer)));
+}
+
 QByteArray number(double value) {
     QByteArray out;
     appendNumber(out, value);

@@ -31,6 +31,8 @@ void appendNumber(QByteArray& out, double value);
 inline constexpr int maxNumberLength = 32;
 char* writeNumber(char* out, double value);
 QByteArray number(double value);
+// A whole number as appendNumber writes it, without its rounding: object numbers, offsets, MCIDs.
+void appendInteger(QByteArray& out, long long value);
 
 // std::round, half away from zero, without the call into the maths library it makes where the
 // processor has no rounding instruction: content streams round thousands of numbers. Exact for

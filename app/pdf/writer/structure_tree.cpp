@@ -3,15 +3,18 @@
 #include "app/pdf/writer/object_sink.h"
 #include "app/pdf/writer/pdf_syntax.h"
 
+#include <utility>
+
 namespace ventrale::pdf {
 
-int StructureTree::add(const StructureElement& element) {
+int StructureTree::add(StructureElement element) {
     const int index = int(m_elements.size());
-    m_elements.push_back({element, {}});
-    if (element.parent < 0)
+    const int parent = element.parent;
+    m_elements.push_back({std::move(element), {}});
+    if (parent < 0)
         m_top.push_back(index);
     else
-        m_elements[size_t(element.parent)].parts.push_back({index});
+        m_elements[size_t(parent)].parts.push_back({index});
     return index;
 }
 
@@ -53,7 +56,7 @@ int StructureTree::emit(ObjectSink& sink, const std::vector<int>& pages) const {
     top += "] /ParentTree ";
     appendRef(top, parentTree);
     top += " /ParentTreeNextKey ";
-    appendNumber(top, double(pages.size()));
+    appendInteger(top, qsizetype(pages.size()));
     top += ">>";
 
     QByteArray& nums = sink.beginPacked(parentTree);
@@ -61,7 +64,7 @@ int StructureTree::emit(ObjectSink& sink, const std::vector<int>& pages) const {
     for (size_t page = 0; page < m_pageMarks.size(); ++page) {
         if (m_pageMarks[page].empty())
             continue;
-        appendNumber(nums, double(page));
+        appendInteger(nums, qsizetype(page));
         nums += " [";
         appendRefs(nums, m_pageMarks[page]);
         nums += "] ";
@@ -89,12 +92,12 @@ int StructureTree::emit(ObjectSink& sink, const std::vector<int>& pages) const {
                 if (part.element >= 0) {
                     appendRef(body, numbers[size_t(part.element)]);
                 } else if (part.page == node.page) {
-                    appendNumber(body, part.mcid);
+                    appendInteger(body, part.mcid);
                 } else {
                     appendBytes(body, "<</Type /MCR /Pg ");
                     appendRef(body, pages.at(size_t(part.page)));
                     appendBytes(body, " /MCID ");
-                    appendNumber(body, part.mcid);
+                    appendInteger(body, part.mcid);
                     appendBytes(body, ">>");
                 }
             }

@@ -26,7 +26,7 @@ struct StructureElement {
 // were added, which is the order they are read in.
 class StructureTree {
 public:
-    int add(const StructureElement& element);
+    int add(StructureElement element);
     // A new piece of the element's marked content on the page (from 0); gives its MCID there.
     int mark(int element, int page);
 

@@ -9,9 +9,9 @@ namespace ventrale::pdf {
 
 QByteArray toUnicodeCMap(const std::vector<uint16_t>& glyphs, const std::vector<QString>& texts) {
     std::vector<std::pair<uint16_t, const QString*>> mapped;
-    for (uint16_t glyph : glyphs) {
-        if (!texts[glyph].isEmpty())
-            mapped.emplace_back(glyph, &texts[glyph]);
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        if (!texts[i].isEmpty())
+            mapped.emplace_back(glyphs[i], &texts[i]);
     }
     QByteArray out = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"

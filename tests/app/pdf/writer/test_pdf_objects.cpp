@@ -105,10 +105,7 @@ private Q_SLOTS:
 
     // Glyphs without text are left out; every hundred mappings start a new block.
     void toUnicodeMapsGlyphsToTheirText() {
-        std::vector<QString> texts(300);
-        texts[36] = QStringLiteral("A");
-        texts[41] = QStringLiteral("fi");
-        QCOMPARE(toUnicodeCMap({3, 36, 41}, texts),
+        QCOMPARE(toUnicodeCMap({3, 36, 41}, {QString(), QStringLiteral("A"), QStringLiteral("fi")}),
                  QByteArray("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                             "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                             "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
@@ -116,11 +113,9 @@ private Q_SLOTS:
                             "2 beginbfchar\n<0024> <0041>\n<0029> <00660069>\nendbfchar\n"
                             "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n"));
         std::vector<uint16_t> many;
-        for (uint16_t glyph = 100; glyph < 250; ++glyph) {
+        for (uint16_t glyph = 100; glyph < 250; ++glyph)
             many.push_back(glyph);
-            texts[glyph] = QStringLiteral("x");
-        }
-        const QByteArray blocks = toUnicodeCMap(many, texts);
+        const QByteArray blocks = toUnicodeCMap(many, std::vector<QString>(many.size(), QStringLiteral("x")));
         QCOMPARE(blocks.count("beginbfchar"), 2);
         QVERIFY(blocks.contains("100 beginbfchar\n<0064> <0078>\n"));
         QVERIFY(blocks.contains("endbfchar\n50 beginbfchar\n<00C8> <0078>\n"));

@@ -230,13 +230,11 @@ private Q_SLOTS:
     void subsetsToUnicodeMapFollowsTheTexts() {
         const auto program = regular();
         const auto subset = fontSubset(*program, {36, 37});
-        std::vector<QString> texts(program->glyphCount());
-        texts[36] = QStringLiteral("A");
-        texts[37] = QStringLiteral("B");
+        std::vector<QString> texts{QStringLiteral("A"), QStringLiteral("B")};
         const QByteArray first = inflate(deflatedToUnicode(*subset, {36, 37}, texts));
         QVERIFY(first.contains("<0024> <0041>"));
         QCOMPARE(inflate(deflatedToUnicode(*subset, {36, 37}, texts)), first);
-        texts[37] = QStringLiteral("fi");
+        texts[1] = QStringLiteral("fi");
         const QByteArray second = inflate(deflatedToUnicode(*subset, {36, 37}, texts));
         QVERIFY(second.contains("<0025> <00660069>"));
         QVERIFY(!second.contains("<0025> <0042>"));
