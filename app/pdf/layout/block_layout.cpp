@@ -116,9 +116,8 @@ Frame layoutRow(const RowBlock& row, const Constraint& constraint) {
 
 Frame layoutParagraphBlock(const ParagraphBlock& paragraph, const StructureTag& tag,
                            const Constraint& constraint) {
-    std::vector<ParagraphLine> lines = layoutParagraph(paragraph, constraint.maxWidth);
-    if (tag.role == "L")
-        markListItems(lines, &paragraph);
+    const ParagraphLines lines = layoutParagraph(paragraph, constraint.maxWidth);
+    std::vector<Frame> frames = lineFrames(lines, tag.role == "L" ? &paragraph : nullptr);
     Frame frame;
     double y = 0;
     bool wrapped = false;
@@ -126,7 +125,7 @@ Frame layoutParagraphBlock(const ParagraphBlock& paragraph, const StructureTag& 
         frame.width = std::max(frame.width, lines[i].frame.width);
         wrapped = wrapped || lines[i].wrapped;
         const double height = lines[i].frame.height;
-        frame.place(std::move(lines[i].frame), {0, y});
+        frame.place(std::move(frames[i]), {0, y});
         y += height;
         if (i + 1 < lines.size())
             y += lines[i].spacingAfter;
@@ -257,16 +256,22 @@ Frame tableBodyFrame(const TableBlock& table, const TableRow& row, const std::ve
     return frame;
 }
 
-void markListItems(std::vector<ParagraphLine>& lines, const void* list) {
+std::vector<Frame> lineFrames(const ParagraphLines& lines, const void* list) {
     static const StructureTag itemTag{.role = QByteArrayLiteral("LI")};
     static const StructureTag bodyTag{.role = QByteArrayLiteral("LBody")};
+    std::vector<Frame> frames;
+    frames.reserve(lines.size());
     int item = 0;
-    for (ParagraphLine& line : lines) {
-        line.frame.markAsElement({list, 2 * item + 2}, bodyTag);
-        line.frame.markAsElement({list, 2 * item + 1}, itemTag);
+    for (const ParagraphLine& line : lines) {
+        Frame& frame = frames.emplace_back(line.frame);
+        if (!list)
+            continue;
+        frame.markAsElement({list, 2 * item + 2}, bodyTag);
+        frame.markAsElement({list, 2 * item + 1}, itemTag);
         if (!line.wrapped)
             ++item;
     }
+    return frames;
 }
 
 StructureTag elementTag(const Block& block) {

@@ -40,8 +40,9 @@ Frame layoutTableRow(const TableRow& row, const std::vector<double>& columnWidth
 Frame tableHeaderFrame(const TableBlock& table, const std::vector<double>& columnWidths);
 Frame tableBodyFrame(const TableBlock& table, const TableRow& row, const std::vector<double>& columnWidths);
 
-// Marks the lines of a paragraph that is a list (the block at list) as its items: an LI with its
-// LBody for each line of the text, the lines it wraps into included.
-void markListItems(std::vector<ParagraphLine>& lines, const void* list);
+// The frames of a paragraph's lines. When the paragraph is a list (the block at list, else null),
+// each stands in the marks of its item: an LI with its LBody for each line of the text, the lines
+// it wraps into included.
+std::vector<Frame> lineFrames(const ParagraphLines& lines, const void* list);
 
 } // namespace ventrale::layout

@@ -68,12 +68,12 @@ void collectKind(const Block& block, double width, double x, std::vector<Slice>&
     }
     if (const auto* paragraph = std::get_if<ParagraphBlock>(&block.kind)) {
         const size_t first = out.size();
-        std::vector<ParagraphLine> lines = layoutParagraph(*paragraph, width);
-        if (block.tag.role == "L")
-            markListItems(lines, paragraph);
-        for (ParagraphLine& line : lines)
+        const ParagraphLines lines = layoutParagraph(*paragraph, width);
+        std::vector<Frame> frames = lineFrames(lines, block.tag.role == "L" ? paragraph : nullptr);
+        out.reserve(out.size() + frames.size());
+        for (size_t i = 0; i < frames.size(); ++i)
             out.push_back(
-                {std::move(line.frame), x, line.spacingAfter, false, false, nullptr, {}, {}, nullptr});
+                {std::move(frames[i]), x, lines[i].spacingAfter, false, false, nullptr, {}, {}, nullptr});
         // The space between lines does not follow the last one.
         if (out.size() > first)
             out.back().spacingAfter = 0;

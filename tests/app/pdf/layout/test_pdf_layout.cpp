@@ -280,7 +280,7 @@ private Q_SLOTS:
     // A line that holds right-to-left text carries the text it was written as, and its items go
     // down in that order; a left-to-right line carries nothing more.
     void linesWithRightToLeftTextCarryTheirWrittenText() {
-        const std::vector<ParagraphLine> lines =
+        const ParagraphLines lines =
             layoutParagraph(ParagraphBlock{.runs = {{u"שלום world.\nplain"_qs, style()}}}, 400);
         QCOMPARE(lines.size(), size_t(2));
         const auto& items = lines[0].frame.items;
@@ -540,6 +540,22 @@ private Q_SLOTS:
             QVERIFY(item.origin.x() > firstItem.origin.x() + 100);
         else
             QVERIFY(lines.size() > first.size());
+    }
+
+    // Long texts that differ only between their ends, as an edit in the middle leaves them, are
+    // laid out each as it is.
+    void longTextsAlikeAtBothEndsComeOutAsWritten() {
+        const QString words = QStringLiteral("word ").repeated(20);
+        QStringList written, got;
+        for (const QString& middle : {QStringLiteral("alpha "), QStringLiteral("omega ")}) {
+            const QString text = words + middle + words;
+            written << text.trimmed();
+            QStringList lines;
+            for (const ParagraphLine& line : layoutParagraph({{TextRun{text, style()}}}, 2000))
+                lines << texts(line.frame).join(QString());
+            got << lines.join(u' ');
+        }
+        QCOMPARE(got, written);
     }
 
     void paragraphSplitsBetweenLinesAcrossPages() {
