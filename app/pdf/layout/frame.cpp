@@ -19,6 +19,10 @@ struct Offset {
 
 } // namespace
 
+void moveBy(FrameItem& item, QPointF by) {
+    std::visit(Offset{by}, item);
+}
+
 void Frame::place(Frame&& child, QPointF at) {
     if (items.empty() && at.isNull()) {
         items = std::move(child.items);
@@ -27,7 +31,7 @@ void Frame::place(Frame&& child, QPointF at) {
     items.reserve(items.size() + child.items.size());
     for (FrameItem& item : child.items) {
         if (!at.isNull())
-            std::visit(Offset{at}, item);
+            moveBy(item, at);
         items.push_back(std::move(item));
     }
 }

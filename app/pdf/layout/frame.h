@@ -92,6 +92,9 @@ struct MarkEnd {};
 using FrameItem = std::variant<FillItem, StrokeItem, TextItem, ImageItem, TextSpanStart, TextSpanEnd,
                                ElementStart, ArtifactStart, MarkEnd>;
 
+// Moves the item by the offset (marks stay as they are).
+void moveBy(FrameItem& item, QPointF by);
+
 struct Frame {
     double width = 0;
     double height = 0;

@@ -22,12 +22,12 @@ struct ElementChain {
 
 // A piece of the flow that is placed whole; the flow may break between two slices.
 struct Slice {
-    Frame frame;
+    FrameNode frame;
     double x = 0;
     double spacingAfter = 0;
     bool isSpace = false;
     bool keepWithNext = false;
-    std::shared_ptr<const Frame> repeatedHeader; // set on the body rows of a table with a header
+    std::shared_ptr<const FrameNode> repeatedHeader; // set on the body rows of a table with a header
     std::vector<QString> outline;
     QString source;               // of the nearest block it lies in that has one
     const Block* whole = nullptr; // the block, when the slice is one block laid out whole
@@ -43,7 +43,7 @@ void collectAll(const Blocks& blocks, double width, double x, std::vector<Slice>
 
 void space(double height, std::vector<Slice>& out) {
     if (height > 0)
-        out.push_back({Frame{0, height, {}}, 0, 0, true, false, nullptr, {}, {}, nullptr});
+        out.push_back({FrameNode{0, height, {}}, 0, 0, true, false, nullptr, {}, {}, nullptr});
 }
 
 void collectKind(const Block& block, double width, double x, std::vector<Slice>& out) {
@@ -69,7 +69,7 @@ void collectKind(const Block& block, double width, double x, std::vector<Slice>&
     if (const auto* paragraph = std::get_if<ParagraphBlock>(&block.kind)) {
         const size_t first = out.size();
         const ParagraphLines lines = layoutParagraph(*paragraph, width);
-        std::vector<Frame> frames = lineFrames(lines, block.tag.role == "L" ? paragraph : nullptr);
+        std::vector<FrameNode> frames = lineNodes(lines, block.tag.role == "L" ? paragraph : nullptr);
         out.reserve(out.size() + frames.size());
         for (size_t i = 0; i < frames.size(); ++i)
             out.push_back(
@@ -81,20 +81,20 @@ void collectKind(const Block& block, double width, double x, std::vector<Slice>&
     }
     if (const auto* table = std::get_if<TableBlock>(&block.kind)) {
         const std::vector<double> widths = tableColumnWidths(*table, width);
-        std::shared_ptr<const Frame> header;
+        std::shared_ptr<const FrameNode> header;
         if (table->header) {
-            Frame first = tableHeaderFrame(*table, widths);
+            FrameNode first = tableHeaderNode(*table, widths);
             // Its repeat on a later page is no part of the table's content but of that page.
-            Frame repeat = layoutTableRow(*table->header, widths, true, table->readsRightToLeft);
+            FrameNode repeat = tableRowNode(*table->header, widths, true, table->readsRightToLeft);
             repeat.markAsArtifact(ArtifactKind::Header);
-            header = std::make_shared<const Frame>(std::move(repeat));
+            header = std::make_shared<const FrameNode>(std::move(repeat));
             out.push_back({std::move(first), x, 0, false, true, nullptr, {}, {}, nullptr});
         }
         for (const TableRow& row : table->rows)
-            out.push_back({tableBodyFrame(*table, row, widths), x, 0, false, false, header, {}, {}, nullptr});
+            out.push_back({tableBodyNode(*table, row, widths), x, 0, false, false, header, {}, {}, nullptr});
         return;
     }
-    out.push_back({layoutBlock(block, {width}), x, 0, false, false, nullptr, {}, {}, &block});
+    out.push_back({blockNode(block, {width}), x, 0, false, false, nullptr, {}, {}, &block});
 }
 
 void collect(const Block& block, double width, double x, std::vector<Slice>& out) {
@@ -165,7 +165,7 @@ public:
             if (!fits && m_hasContent) {
                 newPage();
                 if (slice.repeatedHeader)
-                    place(Frame(*slice.repeatedHeader), slice.x, 0, {}, {});
+                    place(*slice.repeatedHeader, slice.x, 0, {}, {});
             }
             if (m_y + h > m_bottom + epsilon) {
                 const double headerHeight =
@@ -197,18 +197,20 @@ private:
         m_hasContent = false;
     }
 
-    void place(Frame&& frame, double x, double spacingAfter, const std::vector<QString>& outline,
+    // Takes the node's items, moved out of it or copied from a header that repeats.
+    template <typename Node>
+    void place(Node&& frame, double x, double spacingAfter, const std::vector<QString>& outline,
                const std::shared_ptr<const ElementChain>& elements) {
         for (const QString& title : outline)
             m_result.outline.push_back({title, int(m_result.pages.size()) - 1, m_y});
         const double h = frame.height;
         Frame& page = m_result.pages.back();
         int depth = 0;
-        if (!frame.items.empty()) {
+        if (frame.itemCount > 0) {
             for (const ElementChain* chain = elements.get(); chain; chain = chain->inner.get(), ++depth)
                 page.items.emplace_back(chain->element);
         }
-        page.place(std::move(frame), {m_left + x, m_y});
+        std::forward<Node>(frame).appendTo(page.items, {m_left + x, m_y});
         for (; depth > 0; --depth)
             page.items.emplace_back(MarkEnd{});
         m_y += h + spacingAfter;
@@ -232,7 +234,8 @@ double contentWidth(const PageGeometry& g) {
 Frame footerFrame(const PageFlow& flow, int page, int count) {
     if (!flow.footer)
         return {};
-    return layoutStack(flow.footer(page, count), CrossAlign::Stretch, {contentWidth(flow.geometry), true});
+    return stackNode(flow.footer(page, count), CrossAlign::Stretch, {contentWidth(flow.geometry), true})
+        .flattened();
 }
 
 } // namespace

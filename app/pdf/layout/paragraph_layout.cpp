@@ -1,8 +1,10 @@
 #include "app/pdf/layout/paragraph_layout.h"
 
 #include "app/pdf/layout/inline/finalize.h"
+#include "app/pdf/layout/inline/hard_line_cache.h"
 #include "app/pdf/layout/inline/linebreak.h"
 #include "app/pdf/layout/inline/prepare.h"
+#include "app/pdf/layout/text_hash.h"
 
 #include <QHash>
 
@@ -17,7 +19,22 @@ namespace {
 
 using inline_text::epsilon;
 
-// Prepares the text, then shapes, breaks and finishes it one hard line at a time.
+// The lines of the text between two line breaks.
+std::vector<ParagraphLine> breakHardLine(const inline_text::Text& text, int start, int end, double maxWidth,
+                                         TextAlign align) {
+    const inline_text::BrokenHardLine broken = inline_text::breakHardLine(text, start, end, maxWidth);
+    std::vector<ParagraphLine> lines;
+    lines.reserve(broken.lines.size());
+    for (const inline_text::BrokenLine& line : broken.lines)
+        lines.push_back(inline_text::finishLine(text, broken.pieces, line, maxWidth, align));
+    // A line of nothing but spaces still takes its place.
+    if (broken.lines.empty())
+        lines.push_back(inline_text::emptyLine(text, start, maxWidth, align));
+    return lines;
+}
+
+// Prepares the text, then shapes, breaks and finishes it one hard line at a time, each hard line
+// laid out lately coming from the cache.
 std::vector<ParagraphLine> breakLines(const ParagraphBlock& paragraph, double maxWidth) {
     if (paragraph.runs.empty())
         return {};
@@ -26,14 +43,16 @@ std::vector<ParagraphLine> breakLines(const ParagraphBlock& paragraph, double ma
                             : text.rightToLeft                  ? TextAlign::Right
                                                                 : TextAlign::Left;
     maxWidth = std::max(0.0, maxWidth);
+    inline_text::HardLineCache& cache = inline_text::HardLineCache::shared();
     std::vector<ParagraphLine> lines;
     for (const auto& [start, end] : text.lines) {
-        const inline_text::BrokenHardLine broken = inline_text::breakHardLine(text, start, end, maxWidth);
-        for (const inline_text::BrokenLine& line : broken.lines)
-            lines.push_back(inline_text::finishLine(text, broken.pieces, line, maxWidth, align));
-        // A line of nothing but spaces still takes its place.
-        if (broken.lines.empty())
-            lines.push_back(inline_text::emptyLine(text, start, maxWidth, align));
+        if (const auto laidOut = cache.find(text, start, end, maxWidth, align)) {
+            lines.insert(lines.end(), laidOut->begin(), laidOut->end());
+            continue;
+        }
+        const ParagraphLines laidOut = breakHardLine(text, start, end, maxWidth, align);
+        lines.insert(lines.end(), laidOut.begin(), laidOut.end());
+        cache.insert(text, start, end, maxWidth, align, laidOut);
     }
     return lines;
 }
@@ -94,15 +113,6 @@ struct ParagraphQuery {
 
 uint64_t fallbackId(const TextRun& run) {
     return run.style.fallback ? run.style.fallback->id() : 0;
-}
-
-// Hashes a text by its length and its two ends: typing changes the text at the cursor, and
-// equality, which compares every character, tells apart the rare texts alike at both ends.
-std::size_t textHash(const QString& text, std::size_t seed) {
-    constexpr qsizetype ends = 32;
-    if (text.size() <= 2 * ends)
-        return qHash(text, seed);
-    return qHashMulti(seed, text.size(), QStringView(text).first(ends), QStringView(text).last(ends));
 }
 
 struct ParagraphKeyHash {
