@@ -543,6 +543,66 @@ private Q_SLOTS:
     }
 
     // Long texts that differ only between their ends, as an edit in the middle leaves them, are
+    // Each hard line of a paragraph is laid out once and reused; an edit to one, or anything else
+    // its lines show, changes that hard line at once.
+    void hardLineLaidOutAgainShowsEveryChange_data() {
+        QTest::addColumn<QString>("change");
+        for (const char* change :
+             {"text", "colour", "face", "run boundary", "width", "alignment", "another hard line"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+    void hardLineLaidOutAgainShowsEveryChange() {
+        QFETCH(QString, change);
+        const QString first = QStringLiteral("alpha beta\n");
+        const ParagraphBlock before{{TextRun{first + u"gamma delta", style()}}};
+        const ParagraphLines laidOutBefore = layoutParagraph(before, 300);
+        QCOMPARE(laidOutBefore.size(), size_t(2));
+        const TextItem& itemBefore = std::get<TextItem>(laidOutBefore[1].frame.items.at(0));
+
+        TextStyle red = style();
+        red.color = Color(0xFF, 0, 0);
+        ParagraphBlock after = before;
+        double width = 300;
+        QStringList lines{"alpha beta", "gamma delta"};
+        if (change == u"text") {
+            after.runs[0].text = first + u"gamma delta!";
+            lines[1] = QStringLiteral("gamma delta!");
+        } else if (change == u"colour") {
+            after.runs = {{first, style()}, {QStringLiteral("gamma delta"), red}};
+        } else if (change == u"face") {
+            TextStyle heavy = style();
+            heavy.face = bold();
+            after.runs = {{first, style()}, {QStringLiteral("gamma delta"), heavy}};
+        } else if (change == u"run boundary") {
+            after.runs = {{first + u"gamma ", style()}, {QStringLiteral("delta"), red}};
+        } else if (change == u"width") {
+            width = 40;
+            lines = QStringList{"alpha", "beta", "gamma", "delta"};
+        } else if (change == u"alignment") {
+            after.align = TextAlign::Right;
+        } else {
+            after.runs[0].text = QStringLiteral("omega\ngamma delta");
+            lines[0] = QStringLiteral("omega");
+        }
+        const ParagraphLines laidOut = layoutParagraph(after, width);
+        QStringList got;
+        for (const ParagraphLine& line : laidOut)
+            got << texts(line.frame).join(QString());
+        QCOMPARE(got, lines);
+        const auto& last = laidOut[laidOut.size() - 1].frame.items;
+        const TextItem& item = std::get<TextItem>(last.at(0));
+        if (change == u"colour")
+            QCOMPARE(item.color, red.color);
+        else if (change == u"face")
+            QCOMPARE(item.face, bold());
+        else if (change == u"run boundary")
+            QCOMPARE(std::get<TextItem>(last.at(1)).color, red.color);
+        else if (change == u"alignment")
+            QVERIFY(item.origin.x() > itemBefore.origin.x() + 100);
+        else if (change == u"another hard line")
+            QCOMPARE(item.glyphs.begin(), itemBefore.glyphs.begin()); // the very glyphs laid out before
+    }
+
     // laid out each as it is.
     void longTextsAlikeAtBothEndsComeOutAsWritten() {
         const QString words = QStringLiteral("word ").repeated(20);
