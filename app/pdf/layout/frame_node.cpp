@@ -63,9 +63,14 @@ template <typename Node> void append(Node&& node, std::vector<FrameItem>& out, O
     }
 }
 
+// Room for what most nodes hold (a part or two and their marks) from the first part on, so that
+// neither adding nor marking moves the parts again.
+constexpr std::size_t usualParts = 4;
+
 } // namespace
 
 void FrameNode::add(FrameItem item) {
+    parts.reserve(usualParts);
     parts.push_back({std::move(item)});
     ++itemCount;
 }
@@ -78,6 +83,7 @@ void FrameNode::place(FrameNode&& child, QPointF at) {
         parts = std::move(child.parts);
         return;
     }
+    parts.reserve(usualParts);
     parts.push_back({PlacedNode{at, std::move(child)}});
 }
 
@@ -86,12 +92,14 @@ void FrameNode::placeLine(const ParagraphLines& lines, std::size_t line, QPointF
     if (count == 0)
         return;
     itemCount += count;
+    parts.reserve(usualParts);
     parts.push_back({PlacedLine{at, lines, line}});
 }
 
 void FrameNode::markAsElement(const ElementKey& key, const StructureTag& tag, bool always) {
     if (itemCount == 0 && !always)
         return;
+    parts.reserve(parts.size() + 2);
     parts.insert(parts.begin(), {ElementStart{key, tag}});
     parts.push_back({MarkEnd{}});
     itemCount += 2;
@@ -100,6 +108,7 @@ void FrameNode::markAsElement(const ElementKey& key, const StructureTag& tag, bo
 void FrameNode::markAsArtifact(ArtifactKind kind) {
     if (itemCount == 0)
         return;
+    parts.reserve(parts.size() + 2);
     parts.insert(parts.begin(), {ArtifactStart{kind}});
     parts.push_back({MarkEnd{}});
     itemCount += 2;
