@@ -288,6 +288,7 @@ std::vector<FrameNode> lineNodes(const ParagraphLines& lines, const void* list) 
         FrameNode& node = nodes[i];
         node.width = lines[i].frame.width;
         node.height = lines[i].frame.height;
+        node.parts.reserve(list ? 5 : 1); // the line, and the marks of its item and its body
         node.placeLine(lines, i, {});
         if (!list)
             continue;

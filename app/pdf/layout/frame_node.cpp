@@ -65,12 +65,16 @@ template <typename Node> void append(Node&& node, std::vector<FrameItem>& out, O
 
 // Room for what most nodes hold (a part or two and their marks) from the first part on, so that
 // neither adding nor marking moves the parts again.
-constexpr std::size_t usualParts = 4;
+void reserveUsual(std::vector<FramePart>& parts) {
+    constexpr std::size_t usualParts = 4;
+    if (parts.capacity() == 0)
+        parts.reserve(usualParts);
+}
 
 } // namespace
 
 void FrameNode::add(FrameItem item) {
-    parts.reserve(usualParts);
+    reserveUsual(parts);
     parts.push_back({std::move(item)});
     ++itemCount;
 }
@@ -83,7 +87,7 @@ void FrameNode::place(FrameNode&& child, QPointF at) {
         parts = std::move(child.parts);
         return;
     }
-    parts.reserve(usualParts);
+    reserveUsual(parts);
     parts.push_back({PlacedNode{at, std::move(child)}});
 }
 
@@ -92,7 +96,7 @@ void FrameNode::placeLine(const ParagraphLines& lines, std::size_t line, QPointF
     if (count == 0)
         return;
     itemCount += count;
-    parts.reserve(usualParts);
+    reserveUsual(parts);
     parts.push_back({PlacedLine{at, lines, line}});
 }
 
