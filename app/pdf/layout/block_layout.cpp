@@ -120,7 +120,9 @@ FrameNode layoutRow(const RowBlock& row, const Constraint& constraint) {
 FrameNode layoutParagraphBlock(const ParagraphBlock& paragraph, const StructureTag& tag,
                                const Constraint& constraint) {
     const ParagraphLines lines = layoutParagraph(paragraph, constraint.maxWidth);
-    std::vector<FrameNode> frames = lineNodes(lines, tag.role == "L" ? &paragraph : nullptr);
+    // The lines of a list stand in the marks of its items; those of other text go in as they are.
+    const void* list = tag.role == "L" ? &paragraph : nullptr;
+    std::vector<FrameNode> items = list ? lineNodes(lines, list) : std::vector<FrameNode>{};
     FrameNode frame;
     double y = 0;
     bool wrapped = false;
@@ -128,7 +130,10 @@ FrameNode layoutParagraphBlock(const ParagraphBlock& paragraph, const StructureT
         frame.width = std::max(frame.width, lines[i].frame.width);
         wrapped = wrapped || lines[i].wrapped;
         const double height = lines[i].frame.height;
-        frame.place(std::move(frames[i]), {0, y});
+        if (list)
+            frame.place(std::move(items[i]), {0, y});
+        else
+            frame.placeLine(lines, i, {0, y});
         y += height;
         if (i + 1 < lines.size())
             y += lines[i].spacingAfter;
@@ -196,22 +201,26 @@ bool isDecorated(const BoxBlock& box) {
 }
 
 FrameNode stackNode(const Blocks& blocks, CrossAlign cross, const Constraint& constraint) {
-    std::vector<FrameNode> frames;
-    frames.reserve(blocks.size());
-    double width = 0;
-    double height = 0;
+    const Constraint given{constraint.maxWidth, cross == CrossAlign::Stretch};
+    FrameNode frame;
+    // The children of a centred stack wait for its width; the others go in as they come.
+    std::vector<FrameNode> centred;
     for (const Block& child : blocks) {
-        frames.push_back(blockNode(child, {constraint.maxWidth, cross == CrossAlign::Stretch}));
-        width = std::max(width, frames.back().width);
-        height += frames.back().height;
+        FrameNode f = blockNode(child, given);
+        frame.width = std::max(frame.width, f.width);
+        const double h = f.height;
+        if (cross == CrossAlign::Centre)
+            centred.push_back(std::move(f));
+        else
+            frame.place(std::move(f), {0, frame.height});
+        frame.height += h;
     }
     if (constraint.fullWidth || cross == CrossAlign::Stretch)
-        width = constraint.maxWidth;
-    FrameNode frame{width, height, {}};
+        frame.width = constraint.maxWidth;
     double y = 0;
-    for (FrameNode& f : frames) {
+    for (FrameNode& f : centred) {
         const double h = f.height;
-        const double x = cross == CrossAlign::Centre ? (width - f.width) / 2 : 0;
+        const double x = (frame.width - f.width) / 2;
         frame.place(std::move(f), {x, y});
         y += h;
     }
