@@ -203,8 +203,9 @@ layout::Blocks buildInvestmentBlock(const Proposal& proposal, const ProposalTota
                                     const layout::Color& accent, const DocumentFonts& fonts,
                                     const DocumentTexts& texts, const PageDirection& page) {
     const TemplateLook& look = templateLook(proposal.templateName);
-    return {pricingTable(proposal, look, accent, fonts, texts, page), Block{layout::GapBlock{.height = 14}},
-            totalsBlock(proposal, totals, look, accent, fonts, texts, page)};
+    return movedList<Block>(pricingTable(proposal, look, accent, fonts, texts, page),
+                            Block{layout::GapBlock{.height = 14}},
+                            totalsBlock(proposal, totals, look, accent, fonts, texts, page));
 }
 
 } // namespace ventrale
