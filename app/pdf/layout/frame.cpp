@@ -36,20 +36,4 @@ void Frame::place(Frame&& child, QPointF at) {
     }
 }
 
-void Frame::markAsElement(const ElementKey& key, const StructureTag& tag, bool always) {
-    if (items.empty() && !always)
-        return;
-    items.reserve(items.size() + 2);
-    items.insert(items.begin(), ElementStart{key, tag});
-    items.emplace_back(MarkEnd{});
-}
-
-void Frame::markAsArtifact(ArtifactKind kind) {
-    if (items.empty())
-        return;
-    items.reserve(items.size() + 2);
-    items.insert(items.begin(), ArtifactStart{kind});
-    items.emplace_back(MarkEnd{});
-}
-
 } // namespace ventrale::layout

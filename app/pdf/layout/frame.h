@@ -102,9 +102,6 @@ struct Frame {
 
     // Moves the child's items into this frame, offset by at.
     void place(Frame&& child, QPointF at);
-    // Puts the items inside marks of the element (when the frame has any items or always is set).
-    void markAsElement(const ElementKey& key, const StructureTag& tag, bool always = false);
-    void markAsArtifact(ArtifactKind kind);
 };
 
 } // namespace ventrale::layout

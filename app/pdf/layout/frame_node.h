@@ -28,7 +28,8 @@ struct FrameNode {
     void place(FrameNode&& child, QPointF at);
     // Places the items of one of the lines at at; the node shares them with the lines.
     void placeLine(const ParagraphLines& lines, std::size_t line, QPointF at);
-    // As Frame's marks: put the items inside marks (when the node gives any items or always is set).
+    // Puts the items inside the marks of the element (when the node gives any items or always is
+    // set), or of an artifact (when it gives any).
     void markAsElement(const ElementKey& key, const StructureTag& tag, bool always = false);
     void markAsArtifact(ArtifactKind kind);
 

@@ -231,11 +231,10 @@ double contentWidth(const PageGeometry& g) {
     return std::max(0.0, g.width - g.margins.left - g.margins.right);
 }
 
-Frame footerFrame(const PageFlow& flow, int page, int count) {
+FrameNode footerNode(const PageFlow& flow, int page, int count) {
     if (!flow.footer)
         return {};
-    return stackNode(flow.footer(page, count), CrossAlign::Stretch, {contentWidth(flow.geometry), true})
-        .flattened();
+    return stackNode(flow.footer(page, count), CrossAlign::Stretch, {contentWidth(flow.geometry), true});
 }
 
 } // namespace
@@ -244,9 +243,9 @@ LaidOutPages layoutPages(const PageFlow& flow) {
     const PageGeometry& g = flow.geometry;
     const double width = contentWidth(g);
 
-    double reserved = footerFrame(flow, 1, 1).height;
+    double reserved = footerNode(flow, 1, 1).height;
     Paginated paginated;
-    std::vector<Frame> footers;
+    std::vector<FrameNode> footers;
     // A footer that grows with the page count (a page number appears) may need more room than the
     // one-page footer measured first; lay the flow out again with that room.
     for (int attempt = 0; attempt < 4; ++attempt) {
@@ -257,7 +256,7 @@ LaidOutPages layoutPages(const PageFlow& flow) {
         footers.clear();
         double tallest = 0;
         for (int page = 1; page <= count; ++page) {
-            footers.push_back(footerFrame(flow, page, count));
+            footers.push_back(footerNode(flow, page, count));
             tallest = std::max(tallest, footers.back().height);
         }
         if (tallest <= reserved + epsilon)
@@ -271,17 +270,18 @@ LaidOutPages layoutPages(const PageFlow& flow) {
         Frame page{g.width, g.height, {}};
         if (flow.background) {
             for (const PlacedBlock& placed : flow.background(i + 1, count)) {
-                Frame f = layoutBlock(placed.block, {std::max(0.0, g.width - placed.position.x())});
-                f.markAsArtifact(ArtifactKind::Background);
-                page.place(std::move(f), placed.position);
+                FrameNode background =
+                    blockNode(placed.block, {std::max(0.0, g.width - placed.position.x())});
+                background.markAsArtifact(ArtifactKind::Background);
+                std::move(background).appendTo(page.items, placed.position);
             }
         }
         page.place(std::move(paginated.pages[size_t(i)]), {0, 0});
         if (size_t(i) < footers.size()) {
-            Frame& footer = footers[size_t(i)];
+            FrameNode& footer = footers[size_t(i)];
             const double y = g.height - g.margins.bottom - footer.height;
             footer.markAsArtifact(ArtifactKind::Footer);
-            page.place(std::move(footer), {g.margins.left, y});
+            std::move(footer).appendTo(page.items, {g.margins.left, y});
         }
         result.pages.push_back(std::move(page));
     }
