@@ -70,7 +70,6 @@ void collectKind(const Block& block, double width, double x, std::vector<Slice>&
         const size_t first = out.size();
         const ParagraphLines lines = layoutParagraph(*paragraph, width);
         std::vector<FrameNode> frames = lineNodes(lines, block.tag.role == "L" ? paragraph : nullptr);
-        out.reserve(out.size() + frames.size());
         for (size_t i = 0; i < frames.size(); ++i)
             out.push_back(
                 {std::move(frames[i]), x, lines[i].spacingAfter, false, false, nullptr, {}, {}, nullptr});
