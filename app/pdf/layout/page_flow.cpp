@@ -136,10 +136,13 @@ struct Paginated {
     std::vector<OutlineMark> outline;
 };
 
+// Where the pages break depends on the slices' heights alone: without placing, a paginator only
+// counts the pages, and leaves the slices as they are.
 class Paginator {
 public:
-    Paginator(const PageGeometry& geometry, double footerHeight)
-        : m_left(geometry.margins.left)
+    Paginator(const PageGeometry& geometry, double footerHeight, bool placing)
+        : m_placing(placing)
+        , m_left(geometry.margins.left)
         , m_top(geometry.margins.top)
         , m_bottom(geometry.height - geometry.margins.bottom - footerHeight)
         , m_width(geometry.width)
@@ -200,22 +203,25 @@ private:
     template <typename Node>
     void place(Node&& frame, double x, double spacingAfter, const std::vector<QString>& outline,
                const std::shared_ptr<const ElementChain>& elements) {
-        for (const QString& title : outline)
-            m_result.outline.push_back({title, int(m_result.pages.size()) - 1, m_y});
         const double h = frame.height;
-        Frame& page = m_result.pages.back();
-        int depth = 0;
-        if (frame.itemCount > 0) {
-            for (const ElementChain* chain = elements.get(); chain; chain = chain->inner.get(), ++depth)
-                page.items.emplace_back(chain->element);
+        if (m_placing) {
+            for (const QString& title : outline)
+                m_result.outline.push_back({title, int(m_result.pages.size()) - 1, m_y});
+            Frame& page = m_result.pages.back();
+            int depth = 0;
+            if (frame.itemCount > 0) {
+                for (const ElementChain* chain = elements.get(); chain; chain = chain->inner.get(), ++depth)
+                    page.items.emplace_back(chain->element);
+            }
+            std::forward<Node>(frame).appendTo(page.items, {m_left + x, m_y});
+            for (; depth > 0; --depth)
+                page.items.emplace_back(MarkEnd{});
         }
-        std::forward<Node>(frame).appendTo(page.items, {m_left + x, m_y});
-        for (; depth > 0; --depth)
-            page.items.emplace_back(MarkEnd{});
         m_y += h + spacingAfter;
         m_hasContent = true;
     }
 
+    bool m_placing;
     double m_left;
     double m_top;
     double m_bottom;
@@ -242,16 +248,16 @@ LaidOutPages layoutPages(const PageFlow& flow) {
     const PageGeometry& g = flow.geometry;
     const double width = contentWidth(g);
 
+    std::vector<Slice> slices;
+    collectAll(flow.content, width, 0, slices);
     double reserved = footerNode(flow, 1, 1).height;
-    Paginated paginated;
+    double paginatedWith = reserved;
     std::vector<FrameNode> footers;
     // A footer that grows with the page count (a page number appears) may need more room than the
-    // one-page footer measured first; lay the flow out again with that room.
+    // one-page footer measured first; break the flow into pages again with that room.
     for (int attempt = 0; attempt < 4; ++attempt) {
-        std::vector<Slice> slices;
-        collectAll(flow.content, width, 0, slices);
-        paginated = Paginator(g, reserved).run(slices);
-        const int count = int(paginated.pages.size());
+        paginatedWith = reserved;
+        const int count = int(Paginator(g, reserved, false).run(slices).pages.size());
         footers.clear();
         double tallest = 0;
         for (int page = 1; page <= count; ++page) {
@@ -262,6 +268,7 @@ LaidOutPages layoutPages(const PageFlow& flow) {
             break;
         reserved = tallest;
     }
+    Paginated paginated = Paginator(g, paginatedWith, true).run(slices);
 
     LaidOutPages result{g.width, g.height, {}, std::move(paginated.outline)};
     const int count = int(paginated.pages.size());

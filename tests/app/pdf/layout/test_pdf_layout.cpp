@@ -744,6 +744,25 @@ private Q_SLOTS:
         }
     }
 
+    // A footer that grows once there are several pages takes its room from every page: the flow
+    // breaks into pages again until the room it leaves is enough.
+    void aFooterThatGrowsWithThePageCountTakesItsRoom() {
+        PageFlow flow = flowOf({fixedBox(10, 300), fixedBox(10, 300), fixedBox(10, 300), fixedBox(10, 300)});
+        flow.footer = [](int, int count) { return Blocks{gap(0, count >= 2 ? 300 : 10)}; };
+        const LaidOutPages pages = layoutPages(flow);
+        QCOMPARE(int(pages.pages.size()), 4);
+        for (const Frame& page : pages.pages) {
+            int boxes = 0;
+            for (const FrameItem& item : page.items) {
+                if (const auto* fill = std::get_if<FillItem>(&item)) {
+                    ++boxes;
+                    QVERIFY(fill->rect.bottom() <= 841.8898 - 56 - 300 + 1e-9);
+                }
+            }
+            QCOMPARE(boxes, 1);
+        }
+    }
+
     void backgroundIgnoresTheMargins() {
         PageFlow flow = flowOf({fixedBox(10, 10)});
         flow.background = [](int page, int) {
