@@ -8,13 +8,16 @@ namespace ventrale::layout {
 
 namespace {
 
-void paintDecoration(Frame& frame, const BoxBlock& box, const QRectF& outline) {
+// The block without its own marks (those of the blocks inside it are there).
+FrameNode blockKindNode(const Block& block, const Constraint& constraint);
+
+void paintDecoration(FrameNode& frame, const BoxBlock& box, const QRectF& outline) {
     if (box.fill)
-        frame.items.emplace_back(FillItem{outline, box.radius, *box.fill});
+        frame.add(FillItem{outline, box.radius, *box.fill});
     const Borders& b = box.border;
     if (b.left && b.top && b.right && b.bottom && *b.left == *b.top && *b.top == *b.right &&
         *b.right == *b.bottom) {
-        frame.items.emplace_back(
+        frame.add(
             StrokeItem{outline.adjusted(0.5, 0.5, -0.5, -0.5), std::max(0.0, box.radius - 0.5), *b.top, 1.0});
         return;
     }
@@ -23,21 +26,21 @@ void paintDecoration(Frame& frame, const BoxBlock& box, const QRectF& outline) {
     const double w = outline.width();
     const double h = outline.height();
     if (b.top)
-        frame.items.emplace_back(FillItem{QRectF(x, y, w, 1), 0, *b.top});
+        frame.add(FillItem{QRectF(x, y, w, 1), 0, *b.top});
     if (b.bottom)
-        frame.items.emplace_back(FillItem{QRectF(x, y + h - 1, w, 1), 0, *b.bottom});
+        frame.add(FillItem{QRectF(x, y + h - 1, w, 1), 0, *b.bottom});
     if (b.left)
-        frame.items.emplace_back(FillItem{QRectF(x, y, 1, h), 0, *b.left});
+        frame.add(FillItem{QRectF(x, y, 1, h), 0, *b.left});
     if (b.right)
-        frame.items.emplace_back(FillItem{QRectF(x + w - 1, y, 1, h), 0, *b.right});
+        frame.add(FillItem{QRectF(x + w - 1, y, 1, h), 0, *b.right});
 }
 
-Frame layoutBox(const BoxBlock& box, const Constraint& constraint) {
+FrameNode layoutBox(const BoxBlock& box, const Constraint& constraint) {
     const Edges& m = box.margin;
     const Edges& p = box.padding;
     const double available = std::max(0.0, constraint.maxWidth - m.left - m.right);
     const double innerMax = std::max(0.0, box.width.value_or(available) - p.left - p.right);
-    Frame content = layoutStack(box.content, CrossAlign::Start, {innerMax});
+    FrameNode content = stackNode(box.content, CrossAlign::Start, {innerMax});
 
     const double width = box.width              ? *box.width
                          : constraint.fullWidth ? available
@@ -46,7 +49,7 @@ Frame layoutBox(const BoxBlock& box, const Constraint& constraint) {
                           : constraint.height ? std::max(0.0, *constraint.height - m.top - m.bottom)
                                               : content.height + p.top + p.bottom;
 
-    Frame frame{width + m.left + m.right, height + m.top + m.bottom, {}};
+    FrameNode frame{width + m.left + m.right, height + m.top + m.bottom, {}};
     paintDecoration(frame, box, QRectF(m.left, m.top, width, height));
     QPointF at(m.left + p.left, m.top + p.top);
     if (box.centreContent) {
@@ -57,8 +60,8 @@ Frame layoutBox(const BoxBlock& box, const Constraint& constraint) {
     return frame;
 }
 
-Frame layoutRow(const RowBlock& row, const Constraint& constraint) {
-    std::vector<Frame> frames(row.children.size());
+FrameNode layoutRow(const RowBlock& row, const Constraint& constraint) {
+    std::vector<FrameNode> frames(row.children.size());
     std::vector<Constraint> given(row.children.size());
     double used = 0;
     int flexible = 0;
@@ -68,7 +71,7 @@ Frame layoutRow(const RowBlock& row, const Constraint& constraint) {
             continue;
         }
         given[i] = {std::max(0.0, constraint.maxWidth - used)};
-        frames[i] = layoutBlock(row.children[i], given[i]);
+        frames[i] = blockNode(row.children[i], given[i]);
         used += frames[i].width;
     }
     if (flexible > 0) {
@@ -77,32 +80,32 @@ Frame layoutRow(const RowBlock& row, const Constraint& constraint) {
             if (!row.children[i].flexible)
                 continue;
             given[i] = {share, true};
-            frames[i] = layoutBlock(row.children[i], given[i]);
+            frames[i] = blockNode(row.children[i], given[i]);
             frames[i].width = share;
             used += share;
         }
     }
 
     double height = 0;
-    for (const Frame& f : frames)
+    for (const FrameNode& f : frames)
         height = std::max(height, f.height);
     if (row.cross == CrossAlign::Stretch) {
         for (size_t i = 0; i < row.children.size(); ++i) {
             if (frames[i].height < height) {
                 given[i].height = height;
                 const double width = frames[i].width;
-                frames[i] = layoutBlock(row.children[i], given[i]);
+                frames[i] = blockNode(row.children[i], given[i]);
                 frames[i].width = width;
             }
         }
     }
 
-    Frame frame{flexible > 0 || constraint.fullWidth ? constraint.maxWidth : used, height, {}};
+    FrameNode frame{flexible > 0 || constraint.fullWidth ? constraint.maxWidth : used, height, {}};
     // The children's items go in reading order, from the right when the row reads so; where they
     // stand on the page does not change.
     double x = row.readsRightToLeft ? used : 0;
     for (size_t k = 0; k < frames.size(); ++k) {
-        Frame& f = frames[row.readsRightToLeft ? frames.size() - 1 - k : k];
+        FrameNode& f = frames[row.readsRightToLeft ? frames.size() - 1 - k : k];
         const double width = f.width;
         const double y = row.cross == CrossAlign::Centre ? (height - f.height) / 2 : 0;
         if (row.readsRightToLeft)
@@ -114,19 +117,23 @@ Frame layoutRow(const RowBlock& row, const Constraint& constraint) {
     return frame;
 }
 
-Frame layoutParagraphBlock(const ParagraphBlock& paragraph, const StructureTag& tag,
-                           const Constraint& constraint) {
-    std::vector<ParagraphLine> lines = layoutParagraph(paragraph, constraint.maxWidth);
-    if (tag.role == "L")
-        markListItems(lines, &paragraph);
-    Frame frame;
+FrameNode layoutParagraphBlock(const ParagraphBlock& paragraph, const StructureTag& tag,
+                               const Constraint& constraint) {
+    const ParagraphLines lines = layoutParagraph(paragraph, constraint.maxWidth);
+    // The lines of a list stand in the marks of its items; those of other text go in as they are.
+    const void* list = tag.role == "L" ? &paragraph : nullptr;
+    std::vector<FrameNode> items = list ? lineNodes(lines, list) : std::vector<FrameNode>{};
+    FrameNode frame;
     double y = 0;
     bool wrapped = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         frame.width = std::max(frame.width, lines[i].frame.width);
         wrapped = wrapped || lines[i].wrapped;
         const double height = lines[i].frame.height;
-        frame.place(std::move(lines[i].frame), {0, y});
+        if (list)
+            frame.place(std::move(items[i]), {0, y});
+        else
+            frame.placeLine(lines, i, {0, y});
         y += height;
         if (i + 1 < lines.size())
             y += lines[i].spacingAfter;
@@ -138,7 +145,7 @@ Frame layoutParagraphBlock(const ParagraphBlock& paragraph, const StructureTag& 
     return frame;
 }
 
-Frame layoutImage(const ImageBlock& block, const Constraint& constraint) {
+FrameNode layoutImage(const ImageBlock& block, const Constraint& constraint) {
     auto image = decodeImage(block.data);
     if (!image || image->width() <= 0 || image->height() <= 0)
         return {};
@@ -147,24 +154,43 @@ Frame layoutImage(const ImageBlock& block, const Constraint& constraint) {
         std::max(0.0, std::min(maxWidth / image->width(), block.maxHeight / image->height()));
     const double width = image->width() * scale;
     const double height = image->height() * scale;
-    Frame frame{width, height, {}};
-    frame.items.emplace_back(ImageItem{QRectF(0, 0, width, height), std::move(image)});
+    FrameNode frame{width, height, {}};
+    frame.add(ImageItem{QRectF(0, 0, width, height), std::move(image)});
     return frame;
 }
 
-Frame layoutTable(const TableBlock& table, const Constraint& constraint) {
+FrameNode layoutTable(const TableBlock& table, const Constraint& constraint) {
     const std::vector<double> widths = tableColumnWidths(table, constraint.maxWidth);
-    Frame frame{constraint.maxWidth, 0, {}};
-    auto addRow = [&](Frame f) {
+    FrameNode frame{constraint.maxWidth, 0, {}};
+    auto addRow = [&](FrameNode f) {
         const double height = f.height;
         frame.place(std::move(f), {0, frame.height});
         frame.height += height;
     };
     if (table.header)
-        addRow(tableHeaderFrame(table, widths));
+        addRow(tableHeaderNode(table, widths));
     for (const TableRow& row : table.rows)
-        addRow(tableBodyFrame(table, row, widths));
+        addRow(tableBodyNode(table, row, widths));
     return frame;
+}
+
+FrameNode blockKindNode(const Block& block, const Constraint& constraint) {
+    struct Visitor {
+        const Block& block;
+        const Constraint& constraint;
+        FrameNode operator()(const BoxBlock& box) const { return layoutBox(box, constraint); }
+        FrameNode operator()(const RowBlock& row) const { return layoutRow(row, constraint); }
+        FrameNode operator()(const ColumnBlock& column) const {
+            return stackNode(column.children, column.cross, constraint);
+        }
+        FrameNode operator()(const GapBlock& gap) const { return {gap.width, gap.height, {}}; }
+        FrameNode operator()(const ParagraphBlock& paragraph) const {
+            return layoutParagraphBlock(paragraph, block.tag, constraint);
+        }
+        FrameNode operator()(const ImageBlock& image) const { return layoutImage(image, constraint); }
+        FrameNode operator()(const TableBlock& table) const { return layoutTable(table, constraint); }
+    };
+    return std::visit(Visitor{block, constraint}, block.kind);
 }
 
 } // namespace
@@ -174,23 +200,27 @@ bool isDecorated(const BoxBlock& box) {
     return box.fill || b.left || b.top || b.right || b.bottom;
 }
 
-Frame layoutStack(const Blocks& blocks, CrossAlign cross, const Constraint& constraint) {
-    std::vector<Frame> frames;
-    frames.reserve(blocks.size());
-    double width = 0;
-    double height = 0;
+FrameNode stackNode(const Blocks& blocks, CrossAlign cross, const Constraint& constraint) {
+    const Constraint given{constraint.maxWidth, cross == CrossAlign::Stretch};
+    FrameNode frame;
+    // The children of a centred stack wait for its width; the others go in as they come.
+    std::vector<FrameNode> centred;
     for (const Block& child : blocks) {
-        frames.push_back(layoutBlock(child, {constraint.maxWidth, cross == CrossAlign::Stretch}));
-        width = std::max(width, frames.back().width);
-        height += frames.back().height;
+        FrameNode f = blockNode(child, given);
+        frame.width = std::max(frame.width, f.width);
+        const double h = f.height;
+        if (cross == CrossAlign::Centre)
+            centred.push_back(std::move(f));
+        else
+            frame.place(std::move(f), {0, frame.height});
+        frame.height += h;
     }
     if (constraint.fullWidth || cross == CrossAlign::Stretch)
-        width = constraint.maxWidth;
-    Frame frame{width, height, {}};
+        frame.width = constraint.maxWidth;
     double y = 0;
-    for (Frame& f : frames) {
+    for (FrameNode& f : centred) {
         const double h = f.height;
-        const double x = cross == CrossAlign::Centre ? (width - f.width) / 2 : 0;
+        const double x = (frame.width - f.width) / 2;
         frame.place(std::move(f), {x, y});
         y += h;
     }
@@ -213,12 +243,12 @@ std::vector<double> tableColumnWidths(const TableBlock& table, double width) {
     return widths;
 }
 
-Frame layoutTableRow(const TableRow& row, const std::vector<double>& columnWidths, bool header,
-                     bool readsRightToLeft) {
+FrameNode tableRowNode(const TableRow& row, const std::vector<double>& columnWidths, bool header,
+                       bool readsRightToLeft) {
     static const StructureTag headerCell{.role = QByteArrayLiteral("TH")};
     static const StructureTag dataCell{.role = QByteArrayLiteral("TD")};
     static const StructureTag tableRow{.role = QByteArrayLiteral("TR")};
-    Frame frame;
+    FrameNode frame;
     const size_t count = std::min(row.cells.size(), columnWidths.size());
     double width = 0;
     for (double w : columnWidths)
@@ -229,7 +259,7 @@ Frame layoutTableRow(const TableRow& row, const std::vector<double>& columnWidth
         x += columnWidths[i];
     for (size_t k = 0; k < count; ++k) {
         const size_t i = readsRightToLeft ? count - 1 - k : k;
-        Frame cell = layoutBox(row.cells[i], {columnWidths[i], true});
+        FrameNode cell = layoutBox(row.cells[i], {columnWidths[i], true});
         cell.markAsElement({&row.cells[i]}, header ? headerCell : dataCell, true);
         frame.height = std::max(frame.height, cell.height);
         if (readsRightToLeft)
@@ -243,30 +273,40 @@ Frame layoutTableRow(const TableRow& row, const std::vector<double>& columnWidth
     return frame;
 }
 
-Frame tableHeaderFrame(const TableBlock& table, const std::vector<double>& columnWidths) {
+FrameNode tableHeaderNode(const TableBlock& table, const std::vector<double>& columnWidths) {
     static const StructureTag head{.role = QByteArrayLiteral("THead")};
-    Frame frame = layoutTableRow(*table.header, columnWidths, true, table.readsRightToLeft);
+    FrameNode frame = tableRowNode(*table.header, columnWidths, true, table.readsRightToLeft);
     frame.markAsElement({&table, 1}, head);
     return frame;
 }
 
-Frame tableBodyFrame(const TableBlock& table, const TableRow& row, const std::vector<double>& columnWidths) {
+FrameNode tableBodyNode(const TableBlock& table, const TableRow& row,
+                        const std::vector<double>& columnWidths) {
     static const StructureTag body{.role = QByteArrayLiteral("TBody")};
-    Frame frame = layoutTableRow(row, columnWidths, false, table.readsRightToLeft);
+    FrameNode frame = tableRowNode(row, columnWidths, false, table.readsRightToLeft);
     frame.markAsElement({&table, 2}, body);
     return frame;
 }
 
-void markListItems(std::vector<ParagraphLine>& lines, const void* list) {
+std::vector<FrameNode> lineNodes(const ParagraphLines& lines, const void* list) {
     static const StructureTag itemTag{.role = QByteArrayLiteral("LI")};
     static const StructureTag bodyTag{.role = QByteArrayLiteral("LBody")};
+    std::vector<FrameNode> nodes(lines.size());
     int item = 0;
-    for (ParagraphLine& line : lines) {
-        line.frame.markAsElement({list, 2 * item + 2}, bodyTag);
-        line.frame.markAsElement({list, 2 * item + 1}, itemTag);
-        if (!line.wrapped)
+    for (size_t i = 0; i < lines.size(); ++i) {
+        FrameNode& node = nodes[i];
+        node.width = lines[i].frame.width;
+        node.height = lines[i].frame.height;
+        node.parts.reserve(list ? 5 : 1); // the line, and the marks of its item and its body
+        node.placeLine(lines, i, {});
+        if (!list)
+            continue;
+        node.markAsElement({list, 2 * item + 2}, bodyTag);
+        node.markAsElement({list, 2 * item + 1}, itemTag);
+        if (!lines[i].wrapped)
             ++item;
     }
+    return nodes;
 }
 
 StructureTag elementTag(const Block& block) {
@@ -280,30 +320,15 @@ StructureTag elementTag(const Block& block) {
     return tag;
 }
 
-Frame layoutBlock(const Block& block, const Constraint& constraint) {
-    Frame frame = layoutBlockKind(block, constraint);
+FrameNode blockNode(const Block& block, const Constraint& constraint) {
+    FrameNode frame = blockKindNode(block, constraint);
     if (!block.tag.role.isEmpty())
         frame.markAsElement({&block}, elementTag(block));
     return frame;
 }
 
-Frame layoutBlockKind(const Block& block, const Constraint& constraint) {
-    struct Visitor {
-        const Block& block;
-        const Constraint& constraint;
-        Frame operator()(const BoxBlock& box) const { return layoutBox(box, constraint); }
-        Frame operator()(const RowBlock& row) const { return layoutRow(row, constraint); }
-        Frame operator()(const ColumnBlock& column) const {
-            return layoutStack(column.children, column.cross, constraint);
-        }
-        Frame operator()(const GapBlock& gap) const { return {gap.width, gap.height, {}}; }
-        Frame operator()(const ParagraphBlock& paragraph) const {
-            return layoutParagraphBlock(paragraph, block.tag, constraint);
-        }
-        Frame operator()(const ImageBlock& image) const { return layoutImage(image, constraint); }
-        Frame operator()(const TableBlock& table) const { return layoutTable(table, constraint); }
-    };
-    return std::visit(Visitor{block, constraint}, block.kind);
+Frame layoutBlock(const Block& block, const Constraint& constraint) {
+    return blockNode(block, constraint).flattened();
 }
 
 } // namespace ventrale::layout

@@ -2,6 +2,7 @@
 
 #include "app/pdf/layout/blocks.h"
 #include "app/pdf/layout/frame.h"
+#include "app/pdf/layout/frame_node.h"
 #include "app/pdf/layout/paragraph_layout.h"
 
 #include <optional>
@@ -20,13 +21,13 @@ struct Constraint {
 // Measures and positions a block. The frame's size is the block's outer size, margins included.
 // The frame's items stand inside the marks of the block's structure element when it has a role.
 Frame layoutBlock(const Block& block, const Constraint& constraint);
+// The same as the node layout builds, its items not yet gathered into one list.
+FrameNode blockNode(const Block& block, const Constraint& constraint);
 // The block's tag as its element has it.
 StructureTag elementTag(const Block& block);
-// The same without the block's own marks (those of the blocks inside it are there).
-Frame layoutBlockKind(const Block& block, const Constraint& constraint);
 
 // Blocks stacked top to bottom, aligned across as cross says.
-Frame layoutStack(const Blocks& blocks, CrossAlign cross, const Constraint& constraint);
+FrameNode stackNode(const Blocks& blocks, CrossAlign cross, const Constraint& constraint);
 
 // A box with a fill or a border never splits across pages.
 bool isDecorated(const BoxBlock& box);
@@ -34,14 +35,16 @@ bool isDecorated(const BoxBlock& box);
 // Fixed columns take their width; flexible ones share what is left equally.
 std::vector<double> tableColumnWidths(const TableBlock& table, double width);
 // A row with its marks: TR, and TH (header) or TD around each cell.
-Frame layoutTableRow(const TableRow& row, const std::vector<double>& columnWidths, bool header,
-                     bool readsRightToLeft);
+FrameNode tableRowNode(const TableRow& row, const std::vector<double>& columnWidths, bool header,
+                       bool readsRightToLeft);
 // The header row inside THead, a body row inside TBody.
-Frame tableHeaderFrame(const TableBlock& table, const std::vector<double>& columnWidths);
-Frame tableBodyFrame(const TableBlock& table, const TableRow& row, const std::vector<double>& columnWidths);
+FrameNode tableHeaderNode(const TableBlock& table, const std::vector<double>& columnWidths);
+FrameNode tableBodyNode(const TableBlock& table, const TableRow& row,
+                        const std::vector<double>& columnWidths);
 
-// Marks the lines of a paragraph that is a list (the block at list) as its items: an LI with its
-// LBody for each line of the text, the lines it wraps into included.
-void markListItems(std::vector<ParagraphLine>& lines, const void* list);
+// The nodes of a paragraph's lines, which share the lines' items. When the paragraph is a list
+// (the block at list, else null), each stands in the marks of its item: an LI with its LBody for
+// each line of the text, the lines it wraps into included.
+std::vector<FrameNode> lineNodes(const ParagraphLines& lines, const void* list);
 
 } // namespace ventrale::layout

@@ -14,7 +14,7 @@ struct Tallest {
 };
 
 void consider(const Block& block, double width, const QString& source, Tallest& tallest) {
-    const double height = layoutBlock(block, {width}).height;
+    const double height = blockNode(block, {width}).height;
     if (height > tallest.height)
         tallest = {height, source};
 }

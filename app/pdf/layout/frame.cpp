@@ -19,6 +19,10 @@ struct Offset {
 
 } // namespace
 
+void moveBy(FrameItem& item, QPointF by) {
+    std::visit(Offset{by}, item);
+}
+
 void Frame::place(Frame&& child, QPointF at) {
     if (items.empty() && at.isNull()) {
         items = std::move(child.items);
@@ -27,25 +31,9 @@ void Frame::place(Frame&& child, QPointF at) {
     items.reserve(items.size() + child.items.size());
     for (FrameItem& item : child.items) {
         if (!at.isNull())
-            std::visit(Offset{at}, item);
+            moveBy(item, at);
         items.push_back(std::move(item));
     }
-}
-
-void Frame::markAsElement(const ElementKey& key, const StructureTag& tag, bool always) {
-    if (items.empty() && !always)
-        return;
-    items.reserve(items.size() + 2);
-    items.insert(items.begin(), ElementStart{key, tag});
-    items.emplace_back(MarkEnd{});
-}
-
-void Frame::markAsArtifact(ArtifactKind kind) {
-    if (items.empty())
-        return;
-    items.reserve(items.size() + 2);
-    items.insert(items.begin(), ArtifactStart{kind});
-    items.emplace_back(MarkEnd{});
 }
 
 } // namespace ventrale::layout

@@ -4,6 +4,7 @@
 #include "app/pdf/layout/color.h"
 #include "app/pdf/layout/font_face.h"
 #include "app/pdf/layout/image.h"
+#include "app/pdf/layout/shared_list.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -40,7 +41,8 @@ struct TextGlyph {
 };
 
 // Glyphs of one face, size and colour on one baseline, left to right as they are drawn (so the
-// glyphs of right-to-left text stand in the reverse order of the characters of text).
+// glyphs of right-to-left text stand in the reverse order of the characters of text). Copies of
+// the item share its glyphs.
 struct TextItem {
     FaceHandle face;
     double size = 0;
@@ -49,7 +51,7 @@ struct TextItem {
     QString language; // of the text, where it is not its element's
     QPointF origin;   // start of the baseline
     QString text;
-    std::vector<TextGlyph> glyphs;
+    SharedList<TextGlyph> glyphs;
     bool rightToLeft = false;
 };
 
@@ -90,6 +92,9 @@ struct MarkEnd {};
 using FrameItem = std::variant<FillItem, StrokeItem, TextItem, ImageItem, TextSpanStart, TextSpanEnd,
                                ElementStart, ArtifactStart, MarkEnd>;
 
+// Moves the item by the offset (marks stay as they are).
+void moveBy(FrameItem& item, QPointF by);
+
 struct Frame {
     double width = 0;
     double height = 0;
@@ -97,9 +102,6 @@ struct Frame {
 
     // Moves the child's items into this frame, offset by at.
     void place(Frame&& child, QPointF at);
-    // Puts the items inside marks of the element (when the frame has any items or always is set).
-    void markAsElement(const ElementKey& key, const StructureTag& tag, bool always = false);
-    void markAsArtifact(ArtifactKind kind);
 };
 
 } // namespace ventrale::layout

@@ -22,12 +22,12 @@ struct ElementChain {
 
 // A piece of the flow that is placed whole; the flow may break between two slices.
 struct Slice {
-    Frame frame;
+    FrameNode frame;
     double x = 0;
     double spacingAfter = 0;
     bool isSpace = false;
     bool keepWithNext = false;
-    std::shared_ptr<const Frame> repeatedHeader; // set on the body rows of a table with a header
+    std::shared_ptr<const FrameNode> repeatedHeader; // set on the body rows of a table with a header
     std::vector<QString> outline;
     QString source;               // of the nearest block it lies in that has one
     const Block* whole = nullptr; // the block, when the slice is one block laid out whole
@@ -43,7 +43,7 @@ void collectAll(const Blocks& blocks, double width, double x, std::vector<Slice>
 
 void space(double height, std::vector<Slice>& out) {
     if (height > 0)
-        out.push_back({Frame{0, height, {}}, 0, 0, true, false, nullptr, {}, {}, nullptr});
+        out.push_back({FrameNode{0, height, {}}, 0, 0, true, false, nullptr, {}, {}, nullptr});
 }
 
 void collectKind(const Block& block, double width, double x, std::vector<Slice>& out) {
@@ -68,12 +68,11 @@ void collectKind(const Block& block, double width, double x, std::vector<Slice>&
     }
     if (const auto* paragraph = std::get_if<ParagraphBlock>(&block.kind)) {
         const size_t first = out.size();
-        std::vector<ParagraphLine> lines = layoutParagraph(*paragraph, width);
-        if (block.tag.role == "L")
-            markListItems(lines, paragraph);
-        for (ParagraphLine& line : lines)
+        const ParagraphLines lines = layoutParagraph(*paragraph, width);
+        std::vector<FrameNode> frames = lineNodes(lines, block.tag.role == "L" ? paragraph : nullptr);
+        for (size_t i = 0; i < frames.size(); ++i)
             out.push_back(
-                {std::move(line.frame), x, line.spacingAfter, false, false, nullptr, {}, {}, nullptr});
+                {std::move(frames[i]), x, lines[i].spacingAfter, false, false, nullptr, {}, {}, nullptr});
         // The space between lines does not follow the last one.
         if (out.size() > first)
             out.back().spacingAfter = 0;
@@ -81,20 +80,20 @@ void collectKind(const Block& block, double width, double x, std::vector<Slice>&
     }
     if (const auto* table = std::get_if<TableBlock>(&block.kind)) {
         const std::vector<double> widths = tableColumnWidths(*table, width);
-        std::shared_ptr<const Frame> header;
+        std::shared_ptr<const FrameNode> header;
         if (table->header) {
-            Frame first = tableHeaderFrame(*table, widths);
+            FrameNode first = tableHeaderNode(*table, widths);
             // Its repeat on a later page is no part of the table's content but of that page.
-            Frame repeat = layoutTableRow(*table->header, widths, true, table->readsRightToLeft);
+            FrameNode repeat = tableRowNode(*table->header, widths, true, table->readsRightToLeft);
             repeat.markAsArtifact(ArtifactKind::Header);
-            header = std::make_shared<const Frame>(std::move(repeat));
+            header = std::make_shared<const FrameNode>(std::move(repeat));
             out.push_back({std::move(first), x, 0, false, true, nullptr, {}, {}, nullptr});
         }
         for (const TableRow& row : table->rows)
-            out.push_back({tableBodyFrame(*table, row, widths), x, 0, false, false, header, {}, {}, nullptr});
+            out.push_back({tableBodyNode(*table, row, widths), x, 0, false, false, header, {}, {}, nullptr});
         return;
     }
-    out.push_back({layoutBlock(block, {width}), x, 0, false, false, nullptr, {}, {}, &block});
+    out.push_back({blockNode(block, {width}), x, 0, false, false, nullptr, {}, {}, &block});
 }
 
 void collect(const Block& block, double width, double x, std::vector<Slice>& out) {
@@ -137,10 +136,13 @@ struct Paginated {
     std::vector<OutlineMark> outline;
 };
 
+// Where the pages break depends on the slices' heights alone: without placing, a paginator only
+// counts the pages, and leaves the slices as they are.
 class Paginator {
 public:
-    Paginator(const PageGeometry& geometry, double footerHeight)
-        : m_left(geometry.margins.left)
+    Paginator(const PageGeometry& geometry, double footerHeight, bool placing)
+        : m_placing(placing)
+        , m_left(geometry.margins.left)
         , m_top(geometry.margins.top)
         , m_bottom(geometry.height - geometry.margins.bottom - footerHeight)
         , m_width(geometry.width)
@@ -165,7 +167,7 @@ public:
             if (!fits && m_hasContent) {
                 newPage();
                 if (slice.repeatedHeader)
-                    place(Frame(*slice.repeatedHeader), slice.x, 0, {}, {});
+                    place(*slice.repeatedHeader, slice.x, 0, {}, {});
             }
             if (m_y + h > m_bottom + epsilon) {
                 const double headerHeight =
@@ -197,24 +199,29 @@ private:
         m_hasContent = false;
     }
 
-    void place(Frame&& frame, double x, double spacingAfter, const std::vector<QString>& outline,
+    // Takes the node's items, moved out of it or copied from a header that repeats.
+    template <typename Node>
+    void place(Node&& frame, double x, double spacingAfter, const std::vector<QString>& outline,
                const std::shared_ptr<const ElementChain>& elements) {
-        for (const QString& title : outline)
-            m_result.outline.push_back({title, int(m_result.pages.size()) - 1, m_y});
         const double h = frame.height;
-        Frame& page = m_result.pages.back();
-        int depth = 0;
-        if (!frame.items.empty()) {
-            for (const ElementChain* chain = elements.get(); chain; chain = chain->inner.get(), ++depth)
-                page.items.emplace_back(chain->element);
+        if (m_placing) {
+            for (const QString& title : outline)
+                m_result.outline.push_back({title, int(m_result.pages.size()) - 1, m_y});
+            Frame& page = m_result.pages.back();
+            int depth = 0;
+            if (frame.itemCount > 0) {
+                for (const ElementChain* chain = elements.get(); chain; chain = chain->inner.get(), ++depth)
+                    page.items.emplace_back(chain->element);
+            }
+            std::forward<Node>(frame).appendTo(page.items, {m_left + x, m_y});
+            for (; depth > 0; --depth)
+                page.items.emplace_back(MarkEnd{});
         }
-        page.place(std::move(frame), {m_left + x, m_y});
-        for (; depth > 0; --depth)
-            page.items.emplace_back(MarkEnd{});
         m_y += h + spacingAfter;
         m_hasContent = true;
     }
 
+    bool m_placing;
     double m_left;
     double m_top;
     double m_bottom;
@@ -229,10 +236,10 @@ double contentWidth(const PageGeometry& g) {
     return std::max(0.0, g.width - g.margins.left - g.margins.right);
 }
 
-Frame footerFrame(const PageFlow& flow, int page, int count) {
+FrameNode footerNode(const PageFlow& flow, int page, int count) {
     if (!flow.footer)
         return {};
-    return layoutStack(flow.footer(page, count), CrossAlign::Stretch, {contentWidth(flow.geometry), true});
+    return stackNode(flow.footer(page, count), CrossAlign::Stretch, {contentWidth(flow.geometry), true});
 }
 
 } // namespace
@@ -241,26 +248,27 @@ LaidOutPages layoutPages(const PageFlow& flow) {
     const PageGeometry& g = flow.geometry;
     const double width = contentWidth(g);
 
-    double reserved = footerFrame(flow, 1, 1).height;
-    Paginated paginated;
-    std::vector<Frame> footers;
+    std::vector<Slice> slices;
+    collectAll(flow.content, width, 0, slices);
+    double reserved = footerNode(flow, 1, 1).height;
+    double paginatedWith = reserved;
+    std::vector<FrameNode> footers;
     // A footer that grows with the page count (a page number appears) may need more room than the
-    // one-page footer measured first; lay the flow out again with that room.
+    // one-page footer measured first; break the flow into pages again with that room.
     for (int attempt = 0; attempt < 4; ++attempt) {
-        std::vector<Slice> slices;
-        collectAll(flow.content, width, 0, slices);
-        paginated = Paginator(g, reserved).run(slices);
-        const int count = int(paginated.pages.size());
+        paginatedWith = reserved;
+        const int count = int(Paginator(g, reserved, false).run(slices).pages.size());
         footers.clear();
         double tallest = 0;
         for (int page = 1; page <= count; ++page) {
-            footers.push_back(footerFrame(flow, page, count));
+            footers.push_back(footerNode(flow, page, count));
             tallest = std::max(tallest, footers.back().height);
         }
         if (tallest <= reserved + epsilon)
             break;
         reserved = tallest;
     }
+    Paginated paginated = Paginator(g, paginatedWith, true).run(slices);
 
     LaidOutPages result{g.width, g.height, {}, std::move(paginated.outline)};
     const int count = int(paginated.pages.size());
@@ -268,17 +276,18 @@ LaidOutPages layoutPages(const PageFlow& flow) {
         Frame page{g.width, g.height, {}};
         if (flow.background) {
             for (const PlacedBlock& placed : flow.background(i + 1, count)) {
-                Frame f = layoutBlock(placed.block, {std::max(0.0, g.width - placed.position.x())});
-                f.markAsArtifact(ArtifactKind::Background);
-                page.place(std::move(f), placed.position);
+                FrameNode background =
+                    blockNode(placed.block, {std::max(0.0, g.width - placed.position.x())});
+                background.markAsArtifact(ArtifactKind::Background);
+                std::move(background).appendTo(page.items, placed.position);
             }
         }
         page.place(std::move(paginated.pages[size_t(i)]), {0, 0});
         if (size_t(i) < footers.size()) {
-            Frame& footer = footers[size_t(i)];
+            FrameNode& footer = footers[size_t(i)];
             const double y = g.height - g.margins.bottom - footer.height;
             footer.markAsArtifact(ArtifactKind::Footer);
-            page.place(std::move(footer), {g.margins.left, y});
+            std::move(footer).appendTo(page.items, {g.margins.left, y});
         }
         result.pages.push_back(std::move(page));
     }

@@ -1,8 +1,10 @@
 #include "app/pdf/layout/paragraph_layout.h"
 
 #include "app/pdf/layout/inline/finalize.h"
+#include "app/pdf/layout/inline/hard_line_cache.h"
 #include "app/pdf/layout/inline/linebreak.h"
 #include "app/pdf/layout/inline/prepare.h"
+#include "app/pdf/layout/text_hash.h"
 
 #include <QHash>
 
@@ -17,7 +19,22 @@ namespace {
 
 using inline_text::epsilon;
 
-// Prepares the text, then shapes, breaks and finishes it one hard line at a time.
+// The lines of the text between two line breaks.
+std::vector<ParagraphLine> breakHardLine(const inline_text::Text& text, int start, int end, double maxWidth,
+                                         TextAlign align) {
+    const inline_text::BrokenHardLine broken = inline_text::breakHardLine(text, start, end, maxWidth);
+    std::vector<ParagraphLine> lines;
+    lines.reserve(broken.lines.size());
+    for (const inline_text::BrokenLine& line : broken.lines)
+        lines.push_back(inline_text::finishLine(text, broken.pieces, line, maxWidth, align));
+    // A line of nothing but spaces still takes its place.
+    if (broken.lines.empty())
+        lines.push_back(inline_text::emptyLine(text, start, maxWidth, align));
+    return lines;
+}
+
+// Prepares the text, then shapes, breaks and finishes it one hard line at a time, each hard line
+// laid out lately coming from the cache.
 std::vector<ParagraphLine> breakLines(const ParagraphBlock& paragraph, double maxWidth) {
     if (paragraph.runs.empty())
         return {};
@@ -26,14 +43,16 @@ std::vector<ParagraphLine> breakLines(const ParagraphBlock& paragraph, double ma
                             : text.rightToLeft                  ? TextAlign::Right
                                                                 : TextAlign::Left;
     maxWidth = std::max(0.0, maxWidth);
+    inline_text::HardLineCache& cache = inline_text::HardLineCache::shared();
     std::vector<ParagraphLine> lines;
     for (const auto& [start, end] : text.lines) {
-        const inline_text::BrokenHardLine broken = inline_text::breakHardLine(text, start, end, maxWidth);
-        for (const inline_text::BrokenLine& line : broken.lines)
-            lines.push_back(inline_text::finishLine(text, broken.pieces, line, maxWidth, align));
-        // A line of nothing but spaces still takes its place.
-        if (broken.lines.empty())
-            lines.push_back(inline_text::emptyLine(text, start, maxWidth, align));
+        if (const auto laidOut = cache.find(text, start, end, maxWidth, align)) {
+            lines.insert(lines.end(), laidOut->begin(), laidOut->end());
+            continue;
+        }
+        const ParagraphLines laidOut = breakHardLine(text, start, end, maxWidth, align);
+        lines.insert(lines.end(), laidOut.begin(), laidOut.end());
+        cache.insert(text, start, end, maxWidth, align, laidOut);
     }
     return lines;
 }
@@ -84,16 +103,47 @@ struct ParagraphKey {
     ParagraphBlock paragraph;
     std::vector<uint64_t> fallbackIds;
     double maxWidth = 0;
-
-    bool operator==(const ParagraphKey&) const = default;
 };
 
+// What a layout looks for: a paragraph at a width, not yet copied into a key.
+struct ParagraphQuery {
+    const ParagraphBlock& paragraph;
+    double maxWidth;
+};
+
+uint64_t fallbackId(const TextRun& run) {
+    return run.style.fallback ? run.style.fallback->id() : 0;
+}
+
 struct ParagraphKeyHash {
-    std::size_t operator()(const ParagraphKey& key) const {
-        std::size_t seed = qHash(key.maxWidth);
-        for (const TextRun& run : key.paragraph.runs)
-            seed = qHashMulti(seed, run.text, run.style.size, run.style.face.get());
+    using is_transparent = void;
+    std::size_t operator()(const ParagraphQuery& query) const {
+        std::size_t seed = qHash(query.maxWidth);
+        for (const TextRun& run : query.paragraph.runs)
+            seed = qHashMulti(textHash(run.text, seed), run.style.size, run.style.face.get());
         return seed;
+    }
+    std::size_t operator()(const ParagraphKey& key) const {
+        return (*this)(ParagraphQuery{key.paragraph, key.maxWidth});
+    }
+};
+
+struct ParagraphKeyEqual {
+    using is_transparent = void;
+    bool operator()(const ParagraphKey& key, const ParagraphQuery& query) const {
+        if (key.maxWidth != query.maxWidth || !(key.paragraph == query.paragraph))
+            return false;
+        for (size_t i = 0; i < key.fallbackIds.size(); ++i) {
+            if (key.fallbackIds[i] != fallbackId(query.paragraph.runs[i]))
+                return false;
+        }
+        return true;
+    }
+    bool operator()(const ParagraphQuery& query, const ParagraphKey& key) const {
+        return (*this)(key, query);
+    }
+    bool operator()(const ParagraphKey& a, const ParagraphKey& b) const {
+        return a.maxWidth == b.maxWidth && a.fallbackIds == b.fallbackIds && a.paragraph == b.paragraph;
     }
 };
 
@@ -102,40 +152,42 @@ struct ParagraphKeyHash {
 // show are kept alive by the lines themselves.
 class ParagraphCache {
 public:
-    std::optional<std::vector<ParagraphLine>> find(const ParagraphKey& key) const {
+    std::optional<ParagraphLines> find(const ParagraphQuery& query) const {
         std::lock_guard lock(m_mutex);
-        const auto it = m_entries.find(key);
+        const auto it = m_entries.find(query);
         if (it == m_entries.end())
             return std::nullopt;
         return it->second;
     }
 
-    void insert(ParagraphKey key, std::vector<ParagraphLine> lines) {
+    void insert(const ParagraphQuery& query, const ParagraphLines& lines) {
+        ParagraphKey key{query.paragraph, {}, query.maxWidth};
+        key.fallbackIds.reserve(query.paragraph.runs.size());
+        for (const TextRun& run : query.paragraph.runs)
+            key.fallbackIds.push_back(fallbackId(run));
         std::lock_guard lock(m_mutex);
         if (m_entries.size() >= maxEntries)
             m_entries.clear();
-        m_entries.try_emplace(std::move(key), std::move(lines));
+        m_entries.try_emplace(std::move(key), lines);
     }
 
 private:
     // Several documents' worth of paragraphs.
     static constexpr std::size_t maxEntries = 2048;
     mutable std::mutex m_mutex;
-    std::unordered_map<ParagraphKey, std::vector<ParagraphLine>, ParagraphKeyHash> m_entries;
+    std::unordered_map<ParagraphKey, ParagraphLines, ParagraphKeyHash, ParagraphKeyEqual> m_entries;
 };
 
 } // namespace
 
-std::vector<ParagraphLine> layoutParagraph(const ParagraphBlock& paragraph, double maxWidth) {
+ParagraphLines layoutParagraph(const ParagraphBlock& paragraph, double maxWidth) {
     static ParagraphCache cache;
-    ParagraphKey key{paragraph, {}, maxWidth};
-    for (const TextRun& run : paragraph.runs)
-        key.fallbackIds.push_back(run.style.fallback ? run.style.fallback->id() : 0);
-    if (auto lines = cache.find(key))
+    const ParagraphQuery query{paragraph, maxWidth};
+    if (auto lines = cache.find(query))
         return std::move(*lines);
-    std::vector<ParagraphLine> lines =
+    const ParagraphLines lines =
         paragraph.shrinkToFit ? shrinkLines(paragraph, maxWidth) : breakLines(paragraph, maxWidth);
-    cache.insert(std::move(key), lines);
+    cache.insert(query, lines);
     return lines;
 }
 

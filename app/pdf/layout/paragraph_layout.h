@@ -2,6 +2,7 @@
 
 #include "app/pdf/layout/blocks.h"
 #include "app/pdf/layout/frame.h"
+#include "app/pdf/layout/shared_list.h"
 
 #include <vector>
 
@@ -19,6 +20,9 @@ struct ParagraphLine {
 // only when the word alone is wider than a line, and at every line break of the text. Spaces at
 // the end of a line are not drawn. A line that wraps at a soft hyphen ends with a hyphen.
 // With shrinkToFit nothing wraps; lines wider than maxWidth are set smaller (see ParagraphBlock).
-std::vector<ParagraphLine> layoutParagraph(const ParagraphBlock& paragraph, double maxWidth);
+// The lines are those of the paragraph's last layout at that width when it had one: a paragraph
+// comes out of every build of a document that does not change it as it did before.
+using ParagraphLines = SharedList<ParagraphLine>;
+ParagraphLines layoutParagraph(const ParagraphBlock& paragraph, double maxWidth);
 
 } // namespace ventrale::layout

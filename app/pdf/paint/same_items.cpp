@@ -36,12 +36,12 @@ bool same(const TextGlyph& a, const TextGlyph& b) {
     return a.id == id && a.x == x && a.rise == rise && a.textStart == textStart && a.textLength == textLength;
 }
 
-bool same(const std::vector<TextGlyph>& a, const std::vector<TextGlyph>& b) {
+bool same(const SharedList<TextGlyph>& a, const SharedList<TextGlyph>& b) {
     if (a.size() != b.size())
         return false;
-    // Glyphs of equal bytes are equal, and most are: the members are compared where the bytes,
-    // padding among them, differ.
-    if (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(TextGlyph)) == 0)
+    // Glyphs shared with the paragraph cache are the same list; glyphs of equal bytes are equal,
+    // and most are: the members are compared where the bytes, padding among them, differ.
+    if (a.begin() == b.begin() || std::memcmp(a.begin(), b.begin(), a.size() * sizeof(TextGlyph)) == 0)
         return true;
     return std::equal(a.begin(), a.end(), b.begin(),
                       [](const TextGlyph& x, const TextGlyph& y) { return same(x, y); });

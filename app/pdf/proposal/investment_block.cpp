@@ -2,6 +2,7 @@
 
 #include "app/base/text.h"
 #include "app/model/formatting.h"
+#include "app/pdf/proposal/moved_list.h"
 #include "app/pdf/proposal/styles.h"
 #include "app/pdf/proposal/template_look.h"
 
@@ -42,19 +43,24 @@ BoxBlock cell(ParagraphBlock text, const CellLook& look) {
     return BoxBlock{.padding = look.padding,
                     .fill = look.fill,
                     .border = {.bottom = look.rule},
-                    .content = {Block{text}}};
+                    .content = movedList<Block>(Block{std::move(text)})};
+}
+
+std::vector<layout::TextRun> oneRun(const QString& text, const TextStyle& style) {
+    return movedList<layout::TextRun>(layout::TextRun{text, style});
 }
 
 BoxBlock cell(const QString& text, TextAlign align, const CellLook& look, Fit fit) {
     return cell(
-        ParagraphBlock{.runs = {{text, look.text}}, .align = align, .shrinkToFit = fit == Fit::Shrink}, look);
+        ParagraphBlock{.runs = oneRun(text, look.text), .align = align, .shrinkToFit = fit == Fit::Shrink},
+        look);
 }
 
 // The description, as the user wrote it, starts at the edge its first letter reads from, or at the
 // right one on a mirrored page.
 BoxBlock descriptionCell(const QString& text, const CellLook& look, layout::TextDirection readerDirection,
                          const PageDirection& page) {
-    return cell(ParagraphBlock{.runs = {{text, look.text}},
+    return cell(ParagraphBlock{.runs = oneRun(text, look.text),
                                .align = page.align(TextAlign::Start),
                                .direction = readerDirection},
                 look);
@@ -70,11 +76,12 @@ std::vector<BoxBlock> inPageOrder(std::vector<BoxBlock> cells, const PageDirecti
 // The indent cell, the description cell, then quantity, rate and amount.
 TableRow tableRow(BoxBlock description, const std::array<QString, 3>& numbers, const CellLook& look, Fit fit,
                   const PageDirection& page) {
-    return TableRow{.cells = inPageOrder({BoxBlock{}, std::move(description),
-                                          cell(numbers[0], TextAlign::Centre, look, fit),
-                                          cell(numbers[1], page.align(TextAlign::Right), look, fit),
-                                          cell(numbers[2], page.align(TextAlign::Right), look, fit)},
-                                         page)};
+    return TableRow{
+        .cells = inPageOrder(movedList<BoxBlock>(BoxBlock{}, std::move(description),
+                                                 cell(numbers[0], TextAlign::Centre, look, fit),
+                                                 cell(numbers[1], page.align(TextAlign::Right), look, fit),
+                                                 cell(numbers[2], page.align(TextAlign::Right), look, fit)),
+                             page)};
 }
 
 Block pricingTable(const Proposal& proposal, const TemplateLook& look, const layout::Color& accent,
@@ -100,7 +107,7 @@ Block pricingTable(const Proposal& proposal, const TemplateLook& look, const lay
     };
     const auto headerCell = [&](const char* source, TextAlign align) {
         const auto [text, look] = label(source);
-        return cell(ParagraphBlock{.runs = {{text, look.text}},
+        return cell(ParagraphBlock{.runs = oneRun(text, look.text),
                                    .align = page.align(align),
                                    .direction = fonts.readerDirection},
                     look);
@@ -111,11 +118,12 @@ Block pricingTable(const Proposal& proposal, const TemplateLook& look, const lay
         std::reverse(columns.begin(), columns.end());
     layout::TableBlock table{
         .columns = std::move(columns),
-        .header = TableRow{.cells = inPageOrder({BoxBlock{}, headerCell("DESCRIPTION", TextAlign::Left),
-                                                 headerCell("QTY", TextAlign::Centre),
-                                                 headerCell("RATE", TextAlign::Right),
-                                                 headerCell("AMOUNT", TextAlign::Right)},
-                                                page)},
+        .header = TableRow{.cells = inPageOrder(
+                               movedList<BoxBlock>(BoxBlock{}, headerCell("DESCRIPTION", TextAlign::Left),
+                                                   headerCell("QTY", TextAlign::Centre),
+                                                   headerCell("RATE", TextAlign::Right),
+                                                   headerCell("AMOUNT", TextAlign::Right)),
+                               page)},
         .rows = {},
         .readsRightToLeft = page.mirrored};
     table.rows.reserve(proposal.pricing.size());
@@ -195,8 +203,9 @@ layout::Blocks buildInvestmentBlock(const Proposal& proposal, const ProposalTota
                                     const layout::Color& accent, const DocumentFonts& fonts,
                                     const DocumentTexts& texts, const PageDirection& page) {
     const TemplateLook& look = templateLook(proposal.templateName);
-    return {pricingTable(proposal, look, accent, fonts, texts, page), Block{layout::GapBlock{.height = 14}},
-            totalsBlock(proposal, totals, look, accent, fonts, texts, page)};
+    return movedList<Block>(pricingTable(proposal, look, accent, fonts, texts, page),
+                            Block{layout::GapBlock{.height = 14}},
+                            totalsBlock(proposal, totals, look, accent, fonts, texts, page));
 }
 
 } // namespace ventrale

@@ -7,6 +7,7 @@
 #include "app/pdf/paint/write_document.h"
 #include "app/pdf/proposal/document_texts.h"
 #include "app/pdf/proposal/investment_block.h"
+#include "app/pdf/proposal/moved_list.h"
 #include "app/pdf/proposal/page_direction.h"
 #include "app/pdf/proposal/styles.h"
 #include "app/pdf/proposal/template_look.h"
@@ -263,15 +264,15 @@ Block masthead(const Build& b) {
     }
     sender.push_back(Block::flex(Block{ColumnBlock{.children = std::move(identity)}}));
 
-    return as("Sect", Block{BoxBlock{
-                          .padding = {.bottom = 28},
-                          .border = {.bottom = b.look.mastheadRule},
-                          .content = {Block{RowBlock{
-                              .children = b.page.row(
-                                  {Block::flex(Block{RowBlock{.children = b.page.row(std::move(sender)),
-                                                              .readsRightToLeft = b.page.mirrored}}),
-                                   gap(30, 0), as("P", b.label("PROPOSAL", b.styles.mastheadLabel, true))}),
-                              .readsRightToLeft = b.page.mirrored}}}}});
+    return as("Sect",
+              Block{BoxBlock{.padding = {.bottom = 28},
+                             .border = {.bottom = b.look.mastheadRule},
+                             .content = movedList<Block>(Block{RowBlock{
+                                 .children = b.page.row(movedList<Block>(
+                                     Block::flex(Block{RowBlock{.children = b.page.row(std::move(sender)),
+                                                                .readsRightToLeft = b.page.mirrored}}),
+                                     gap(30, 0), as("P", b.label("PROPOSAL", b.styles.mastheadLabel, true)))),
+                                 .readsRightToLeft = b.page.mirrored}})}});
 }
 
 Block clientBlock(const Build& b) {
@@ -299,11 +300,12 @@ Block clientBlock(const Build& b) {
         lines.push_back(
             fromField(as("P", b.userText(address, b.styles.clientAddress)), QStringLiteral("clientAddress")));
     }
-    return as("Sect", Block{BoxBlock{.padding = b.look.clientPadding,
-                                     .margin = b.look.clientMargin,
-                                     .fill = b.look.clientFill,
-                                     .radius = b.look.clientRadius,
-                                     .content = {Block{ColumnBlock{.children = std::move(lines)}}}}});
+    return as("Sect",
+              Block{BoxBlock{.padding = b.look.clientPadding,
+                             .margin = b.look.clientMargin,
+                             .fill = b.look.clientFill,
+                             .radius = b.look.clientRadius,
+                             .content = movedList<Block>(Block{ColumnBlock{.children = std::move(lines)}})}});
 }
 
 Block metaRow(const Build& b) {
@@ -330,9 +332,9 @@ Block metaRow(const Build& b) {
                                                  .align = b.page.align(TextAlign::Left),
                                                  .direction = b.fonts.readerDirection}}
                           : fromField(b.userText(cell.value, b.styles.metaValue), cell.field);
-        row.push_back(
-            Block::flex(Block{ColumnBlock{.children = {as("P", b.label(cell.label, b.styles.metaLabel)),
-                                                       gap(0, 4), as("P", std::move(value))}}}));
+        row.push_back(Block::flex(
+            Block{ColumnBlock{.children = movedList<Block>(as("P", b.label(cell.label, b.styles.metaLabel)),
+                                                           gap(0, 4), as("P", std::move(value)))}}));
     }
     const double side = b.look.metaSidePadding;
     return Block{BoxBlock{.padding = {side, 13, side, 13},
@@ -340,8 +342,8 @@ Block metaRow(const Build& b) {
                           .fill = b.look.metaFill,
                           .border = b.look.metaBorder,
                           .radius = b.look.metaRadius,
-                          .content = {Block{RowBlock{.children = b.page.row(std::move(row)),
-                                                     .readsRightToLeft = b.page.mirrored}}}}};
+                          .content = movedList<Block>(Block{RowBlock{.children = b.page.row(std::move(row)),
+                                                                     .readsRightToLeft = b.page.mirrored}})}};
 }
 
 // The numbered header, the content and the space after it.
@@ -353,16 +355,16 @@ void appendSection(Build& b, Blocks& flow, const QString& title, Blocks content)
                          .width = 25,
                          .height = 25,
                          .centreContent = true,
-                         .content = {paragraph(number, b.styles.sectionNumber)}}};
-    Block header{BoxBlock{
-        .padding = {.top = 20, .bottom = 9},
-        .border = {.top = pdfColor(0xEDF1F5)},
-        .content = {Block{RowBlock{
-            .cross = CrossAlign::Centre,
-            .children = b.page.row({std::move(badge), gap(14, 0),
-                                    Block::flex(as("H2", paragraph(title, b.styles.sectionTitle,
-                                                                   b.page.align(TextAlign::Left))))}),
-            .readsRightToLeft = b.page.mirrored}}}}};
+                         .content = movedList<Block>(paragraph(number, b.styles.sectionNumber))}};
+    Block header{BoxBlock{.padding = {.top = 20, .bottom = 9},
+                          .border = {.top = pdfColor(0xEDF1F5)},
+                          .content = movedList<Block>(Block{
+                              RowBlock{.cross = CrossAlign::Centre,
+                                       .children = b.page.row(movedList<Block>(
+                                           std::move(badge), gap(14, 0),
+                                           Block::flex(as("H2", paragraph(title, b.styles.sectionTitle,
+                                                                          b.page.align(TextAlign::Left)))))),
+                                       .readsRightToLeft = b.page.mirrored}})}};
     header.outlineTitle = number + u' ' + title;
     header.keepWithNext = true;
     // An undecorated column: it splits between its blocks as they would on their own.
@@ -377,8 +379,9 @@ void appendSection(Build& b, Blocks& flow, const QString& title, Blocks content)
 
 // Paragraphs, or a list whose items are the lines of the text.
 Blocks sectionText(const Build& b, const QString& text, const char* role = "P") {
-    return {Block{BoxBlock{.padding = b.page.edges({.left = sectionIndent}),
-                           .content = {as(role, b.userText(text, b.styles.sectionText))}}}};
+    return movedList<Block>(
+        Block{BoxBlock{.padding = b.page.edges({.left = sectionIndent}),
+                       .content = movedList<Block>(as(role, b.userText(text, b.styles.sectionText)))}});
 }
 
 Blocks deliverableCards(const Build& b) {
@@ -389,29 +392,29 @@ Blocks deliverableCards(const Build& b) {
         const QString detail = shown(deliverable.detail);
         if (title.isEmpty() && detail.isEmpty())
             continue;
-        Blocks text{as("P", b.userText(title.isEmpty() ? b.fixedText("Deliverable") : title,
-                                       b.styles.deliverableTitle))};
+        Blocks text =
+            movedList<Block>(as("P", b.userText(title.isEmpty() ? b.fixedText("Deliverable") : title,
+                                                b.styles.deliverableTitle)));
         if (!detail.isEmpty()) {
             text.push_back(gap(0, 3));
             text.push_back(as("P", b.userText(detail, b.styles.deliverableDetail)));
         }
         cards.push_back(fromField(
-            as("LI",
-               Block{BoxBlock{
-                   .padding = {12, 10, 12, 10},
-                   .margin = b.page.edges({.left = sectionIndent, .bottom = 8}),
-                   .fill = pdfColor(0xFBFCFE),
-                   .border = layout::Borders::all(pdfColor(0xE5EFF2)),
-                   .radius = 8,
-                   .content = {Block{RowBlock{
-                       .children = b.page.row(
-                           {as("Lbl", Block{BoxBlock{.width = 20,
-                                                     .content = {paragraph(twoDigits(++number),
-                                                                           b.styles.deliverableNumber,
-                                                                           b.page.align(TextAlign::Left))}}}),
-                            gap(6, 0),
-                            Block::flex(as("LBody", Block{ColumnBlock{.children = std::move(text)}}))}),
-                       .readsRightToLeft = b.page.mirrored}}}}}),
+            as("LI", Block{BoxBlock{
+                         .padding = {12, 10, 12, 10},
+                         .margin = b.page.edges({.left = sectionIndent, .bottom = 8}),
+                         .fill = pdfColor(0xFBFCFE),
+                         .border = layout::Borders::all(pdfColor(0xE5EFF2)),
+                         .radius = 8,
+                         .content = movedList<Block>(Block{RowBlock{
+                             .children = b.page.row(movedList<Block>(
+                                 as("Lbl", Block{BoxBlock{.width = 20,
+                                                          .content = movedList<Block>(paragraph(
+                                                              twoDigits(++number), b.styles.deliverableNumber,
+                                                              b.page.align(TextAlign::Left)))}}),
+                                 gap(6, 0),
+                                 Block::flex(as("LBody", Block{ColumnBlock{.children = std::move(text)}})))),
+                             .readsRightToLeft = b.page.mirrored}})}}),
             QStringLiteral("deliverables")));
     }
     if (cards.empty())
@@ -477,12 +480,14 @@ layout::PageFlow pageFlow(Build& b) {
                                   .align = direction.align(TextAlign::Left),
                                   .direction = readerDirection}};
         Block row{RowBlock{.cross = CrossAlign::Centre,
-                           .children = direction.row({Block::flex(std::move(left)), Block{right}}),
+                           .children = direction.row(
+                               movedList<Block>(Block::flex(std::move(left)), Block{std::move(right)})),
                            .readsRightToLeft = direction.mirrored}};
-        return Blocks{Block{ColumnBlock{.cross = CrossAlign::Stretch,
-                                        .children = {Block{BoxBlock{.padding = {.top = 9},
-                                                                    .border = {.top = pdfColor(0xEDF1F5)},
-                                                                    .content = {std::move(row)}}}}}}};
+        return movedList<Block>(Block{ColumnBlock{
+            .cross = CrossAlign::Stretch,
+            .children = movedList<Block>(Block{BoxBlock{.padding = {.top = 9},
+                                                        .border = {.top = pdfColor(0xEDF1F5)},
+                                                        .content = movedList<Block>(std::move(row))}})}});
     };
 
     const double pageWidth = flow.geometry.width;

@@ -28,6 +28,7 @@ TextItem textItem(const Text& text, const std::vector<Piece>& pieces, const std:
     item.language = style.language;
     const double scale = style.size / source.face->unitsPerEm();
     item.rightToLeft = source.context.rightToLeft;
+    std::vector<TextGlyph> placed;
     std::vector<double> widths, xOffsets; // of right-to-left glyphs, placed once all are known
     double pen = 0;
     int textEnd = itemStart;
@@ -49,25 +50,26 @@ TextItem textItem(const Text& text, const std::vector<Piece>& pieces, const std:
             } else if (shaped.xOffset != 0) {
                 x += shaped.xOffset * scale;
             }
-            item.glyphs.push_back({.id = shaped.id,
-                                   .rise = float(shaped.yOffset * scale),
-                                   .x = x,
-                                   .textStart = cluster - itemStart,
-                                   .textLength = firstOfCluster ? end - cluster : 0});
+            placed.push_back({.id = shaped.id,
+                              .rise = float(shaped.yOffset * scale),
+                              .x = x,
+                              .textStart = cluster - itemStart,
+                              .textLength = firstOfCluster ? end - cluster : 0});
             textEnd = std::max(textEnd, end);
             pen += piece.measures[size_t(g)].width;
         }
     }
     // Right-to-left glyphs are placed from the item's left edge in the reverse of their logical order.
     if (item.rightToLeft) {
-        std::reverse(item.glyphs.begin(), item.glyphs.end());
+        std::reverse(placed.begin(), placed.end());
         double visualPen = 0;
-        for (size_t g = 0; g < item.glyphs.size(); ++g) {
-            const size_t logical = item.glyphs.size() - 1 - g;
-            item.glyphs[g].x = visualPen + xOffsets[logical];
+        for (size_t g = 0; g < placed.size(); ++g) {
+            const size_t logical = placed.size() - 1 - g;
+            placed[g].x = visualPen + xOffsets[logical];
             visualPen += widths[logical];
         }
     }
+    item.glyphs = std::move(placed);
     item.text = text.text.mid(itemStart, textEnd - itemStart);
     width = pen;
     return item;
@@ -79,10 +81,12 @@ double appendHyphen(const Text& text, int contentEnd, TextItem* last, double x) 
     const Hyphen hyphen = hyphenAt(text, contentEnd);
     if (!last || last->face != text.runs[size_t(hyphen.run)].face)
         return x;
-    last->glyphs.push_back({.id = hyphen.glyph,
-                            .x = x - last->origin.x(),
-                            .textStart = int(last->text.size()),
-                            .textLength = 1});
+    std::vector<TextGlyph> glyphs(last->glyphs.begin(), last->glyphs.end());
+    glyphs.push_back({.id = hyphen.glyph,
+                      .x = x - last->origin.x(),
+                      .textStart = int(last->text.size()),
+                      .textLength = 1});
+    last->glyphs = std::move(glyphs);
     last->text += u'-';
     return x + hyphen.width;
 }

@@ -280,7 +280,7 @@ private Q_SLOTS:
     // A line that holds right-to-left text carries the text it was written as, and its items go
     // down in that order; a left-to-right line carries nothing more.
     void linesWithRightToLeftTextCarryTheirWrittenText() {
-        const std::vector<ParagraphLine> lines =
+        const ParagraphLines lines =
             layoutParagraph(ParagraphBlock{.runs = {{u"שלום world.\nplain"_qs, style()}}}, 400);
         QCOMPARE(lines.size(), size_t(2));
         const auto& items = lines[0].frame.items;
@@ -542,6 +542,82 @@ private Q_SLOTS:
             QVERIFY(lines.size() > first.size());
     }
 
+    // Long texts that differ only between their ends, as an edit in the middle leaves them, are
+    // Each hard line of a paragraph is laid out once and reused; an edit to one, or anything else
+    // its lines show, changes that hard line at once.
+    void hardLineLaidOutAgainShowsEveryChange_data() {
+        QTest::addColumn<QString>("change");
+        for (const char* change :
+             {"text", "colour", "face", "run boundary", "width", "alignment", "another hard line"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+    void hardLineLaidOutAgainShowsEveryChange() {
+        QFETCH(QString, change);
+        const QString first = QStringLiteral("alpha beta\n");
+        const ParagraphBlock before{{TextRun{first + u"gamma delta", style()}}};
+        const ParagraphLines laidOutBefore = layoutParagraph(before, 300);
+        QCOMPARE(laidOutBefore.size(), size_t(2));
+        const TextItem& itemBefore = std::get<TextItem>(laidOutBefore[1].frame.items.at(0));
+
+        TextStyle red = style();
+        red.color = Color(0xFF, 0, 0);
+        ParagraphBlock after = before;
+        double width = 300;
+        QStringList lines{"alpha beta", "gamma delta"};
+        if (change == u"text") {
+            after.runs[0].text = first + u"gamma delta!";
+            lines[1] = QStringLiteral("gamma delta!");
+        } else if (change == u"colour") {
+            after.runs = {{first, style()}, {QStringLiteral("gamma delta"), red}};
+        } else if (change == u"face") {
+            TextStyle heavy = style();
+            heavy.face = bold();
+            after.runs = {{first, style()}, {QStringLiteral("gamma delta"), heavy}};
+        } else if (change == u"run boundary") {
+            after.runs = {{first + u"gamma ", style()}, {QStringLiteral("delta"), red}};
+        } else if (change == u"width") {
+            width = 40;
+            lines = QStringList{"alpha", "beta", "gamma", "delta"};
+        } else if (change == u"alignment") {
+            after.align = TextAlign::Right;
+        } else {
+            after.runs[0].text = QStringLiteral("omega\ngamma delta");
+            lines[0] = QStringLiteral("omega");
+        }
+        const ParagraphLines laidOut = layoutParagraph(after, width);
+        QStringList got;
+        for (const ParagraphLine& line : laidOut)
+            got << texts(line.frame).join(QString());
+        QCOMPARE(got, lines);
+        const auto& last = laidOut[laidOut.size() - 1].frame.items;
+        const TextItem& item = std::get<TextItem>(last.at(0));
+        if (change == u"colour")
+            QCOMPARE(item.color, red.color);
+        else if (change == u"face")
+            QCOMPARE(item.face, bold());
+        else if (change == u"run boundary")
+            QCOMPARE(std::get<TextItem>(last.at(1)).color, red.color);
+        else if (change == u"alignment")
+            QVERIFY(item.origin.x() > itemBefore.origin.x() + 100);
+        else if (change == u"another hard line")
+            QCOMPARE(item.glyphs.begin(), itemBefore.glyphs.begin()); // the very glyphs laid out before
+    }
+
+    // laid out each as it is.
+    void longTextsAlikeAtBothEndsComeOutAsWritten() {
+        const QString words = QStringLiteral("word ").repeated(20);
+        QStringList written, got;
+        for (const QString& middle : {QStringLiteral("alpha "), QStringLiteral("omega ")}) {
+            const QString text = words + middle + words;
+            written << text.trimmed();
+            QStringList lines;
+            for (const ParagraphLine& line : layoutParagraph({{TextRun{text, style()}}}, 2000))
+                lines << texts(line.frame).join(QString());
+            got << lines.join(u' ');
+        }
+        QCOMPARE(got, written);
+    }
+
     void paragraphSplitsBetweenLinesAcrossPages() {
         QString longText;
         for (int i = 0; i < 120; ++i)
@@ -665,6 +741,25 @@ private Q_SLOTS:
             QCOMPARE(footer->text, QStringLiteral("Page %1 of 3").arg(i + 1));
             const auto& face = regular();
             QVERIFY(qAbs(footer->origin.y() - (841.8898 - 56 - face->descent(10))) < 1e-9);
+        }
+    }
+
+    // A footer that grows once there are several pages takes its room from every page: the flow
+    // breaks into pages again until the room it leaves is enough.
+    void aFooterThatGrowsWithThePageCountTakesItsRoom() {
+        PageFlow flow = flowOf({fixedBox(10, 300), fixedBox(10, 300), fixedBox(10, 300), fixedBox(10, 300)});
+        flow.footer = [](int, int count) { return Blocks{gap(0, count >= 2 ? 300 : 10)}; };
+        const LaidOutPages pages = layoutPages(flow);
+        QCOMPARE(int(pages.pages.size()), 4);
+        for (const Frame& page : pages.pages) {
+            int boxes = 0;
+            for (const FrameItem& item : page.items) {
+                if (const auto* fill = std::get_if<FillItem>(&item)) {
+                    ++boxes;
+                    QVERIFY(fill->rect.bottom() <= 841.8898 - 56 - 300 + 1e-9);
+                }
+            }
+            QCOMPARE(boxes, 1);
         }
     }
 

@@ -95,8 +95,10 @@ layout::TextItem line(const QString& text, double y = 100, const layout::FaceHan
     item.size = 10;
     item.origin = QPointF(50, y);
     item.text = text;
+    std::vector<layout::TextGlyph> glyphs;
     for (int i = 0; i < text.size(); ++i)
-        item.glyphs.push_back({.id = uint16_t(36 + i), .x = 6.0 * i, .textStart = i, .textLength = 1});
+        glyphs.push_back({.id = uint16_t(36 + i), .x = 6.0 * i, .textStart = i, .textLength = 1});
+    item.glyphs = std::move(glyphs);
     return item;
 }
 
@@ -107,14 +109,18 @@ layout::TextItem spaced(double letterSpacing) {
 }
 
 layout::TextItem moved(layout::TextItem item) {
-    item.glyphs.back().x += 0.5;
+    std::vector<layout::TextGlyph> glyphs(item.glyphs.begin(), item.glyphs.end());
+    glyphs.back().x += 0.5;
+    item.glyphs = std::move(glyphs);
     return item;
 }
 
 // A glyph that stands for other text than its own.
 layout::TextItem standingFor(uint16_t glyph, const QString& text) {
     layout::TextItem item = line(text);
-    item.glyphs.front().id = glyph;
+    std::vector<layout::TextGlyph> glyphs(item.glyphs.begin(), item.glyphs.end());
+    glyphs.front().id = glyph;
+    item.glyphs = std::move(glyphs);
     return item;
 }
 

@@ -25,7 +25,8 @@ const ProposalFonts& fonts() {
 std::vector<layout::ParagraphLine> lay(const QString& text, double width = 400) {
     layout::ParagraphBlock paragraph;
     paragraph.runs.push_back({text, pdfTextStyle({fonts(), HB_LANGUAGE_INVALID}, 10, FontFace::Regular)});
-    return layout::layoutParagraph(paragraph, width);
+    const layout::ParagraphLines lines = layout::layoutParagraph(paragraph, width);
+    return {lines.begin(), lines.end()};
 }
 
 struct Drawn {

@@ -106,7 +106,8 @@ std::vector<layout::ParagraphLine> lay(const QString& text, double width, FontFa
                                        hb_language_t readerLanguage = HB_LANGUAGE_INVALID) {
     layout::ParagraphBlock paragraph;
     paragraph.runs.push_back({text, pdfTextStyle({fonts(), readerLanguage}, 10, face)});
-    return layout::layoutParagraph(paragraph, width);
+    const layout::ParagraphLines lines = layout::layoutParagraph(paragraph, width);
+    return {lines.begin(), lines.end()};
 }
 
 // The text items of the lines, which must outlive them.
