@@ -99,7 +99,18 @@ Proposal arabicProposal() {
                       QStringLiteral("خلال خمسة أسابيع نبحث ونصمم وننفذ ونطلق الموقع.")});
 }
 
-// Builds repeatedly, changing one letter of the summary before each build as typing does.
+// The letters of n written in base 26 (a, b, …, z, ba, bb, …): a word no other n gives.
+QString typedWord(int n) {
+    QString word;
+    do {
+        word.prepend(QChar(u'a' + n % 26));
+        n /= 26;
+    } while (n > 0);
+    return word;
+}
+
+// Builds repeatedly, the summary ending in another word before each build, as typing gives a text
+// that was never laid out before: no build finds the summary in the caches of those before it.
 void buildWhileTyping(benchmark::State& state, Proposal proposal) {
     const auto fonts = loadProposalFonts();
     const QString base = proposal.executiveSummary;
@@ -107,7 +118,7 @@ void buildWhileTyping(benchmark::State& state, Proposal proposal) {
     int keystroke = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        proposal.executiveSummary = base + QChar(u'a' + keystroke++ % 26);
+        proposal.executiveSummary = base + u' ' + typedWord(keystroke++);
         state.ResumeTiming();
         const QByteArray pdf = buildProposalPdf(proposal, *fonts, creationTime);
         bytes = pdf.size();
