@@ -411,16 +411,20 @@ void ProposalForm::showEvent(QShowEvent* event) {
         // The window paints before everything in it, and the frame goes to the screen once all of
         // it has painted: what is posted meanwhile runs after that. The form itself may be left
         // out of a paint, covered as it is by what it holds.
-        if (!isComplete())
+        if (!isComplete()) {
+            m_completeAtFirstPaint = true;
             qApp->installEventFilter(this);
+        }
     }
 }
 
 // The scroll bar stands in the form's padding on its side, so the cards keep their width whether
 // or not it shows.
 bool ProposalForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+    // The filter stays on the scroll bar: only the first paint seen through the application's counts.
+    if (m_completeAtFirstPaint && event->type() == QEvent::Paint && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == window()) {
+        m_completeAtFirstPaint = false;
         qApp->removeEventFilter(this);
         QTimer::singleShot(0, this, &ProposalForm::complete);
     }

@@ -103,6 +103,8 @@ private:
     WorkspaceController& m_controller;
     int m_revision = 0;
     bool m_shownOnce = false;
+    // Between the first show and the window's first paint, while parts wait to be built.
+    bool m_completeAtFirstPaint = false;
     bool m_wide = false;
     QKeySequence m_exportShortcut;
     // One per editor: sets its value again from the proposal.
